@@ -1,0 +1,48 @@
+# The few commands a person types. Everything else lives in CMake and ui/package.json.
+.PHONY: all setup ui build run dev test test-unit test-ui test-e2e test-shell bench clean
+
+BUILD ?= build
+JOBS ?= 2
+
+all: build
+
+setup:
+	@scripts/setup
+
+# The interface first: the shell packs whatever ui/dist holds.
+ui: setup
+	cd ui && npm run build
+
+build: ui
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	./$(BUILD)/clavora
+
+# Development mode: Vite's server with hot reload, and a shell that loads it instead of the built-in files.
+dev: setup
+	cmake -S . -B build-dev -DCMAKE_BUILD_TYPE=Debug -DCLAVORA_DEV_SERVER=ON
+	cmake --build build-dev -j$(JOBS) --target clavora
+	cd ui && (npm run dev & echo $$! > ../build-dev/vite.pid); \
+	  trap 'kill $$(cat ../build-dev/vite.pid) 2>/dev/null' EXIT; \
+	  sleep 2; ../build-dev/clavora
+
+test: build
+	$(MAKE) --no-print-directory test-ui test-e2e test-unit
+
+test-ui:
+	cd ui && npx vitest run
+
+test-e2e:
+	cd ui && npx vitest run --config vitest.e2e.config.ts
+
+# C++ unit tests and the shell tests under Xvfb; ctest's summary closes the run.
+test-unit:
+	cd $(BUILD) && ctest --output-on-failure
+
+bench: build
+	bench/run
+
+clean:
+	rm -rf $(BUILD) build-dev ui/dist
