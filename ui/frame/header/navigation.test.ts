@@ -1,0 +1,17 @@
+import { describe, expect, it } from 'vitest';
+import { isActive } from './navigation';
+
+describe('isActive', () => {
+  it.each([
+    ['/', '/', true],
+    ['/', '/stories', false],
+    ['/', '/level/3', false],
+    ['/stories', '/stories', true],
+    ['/stories', '/stories/', true],
+    ['/stories', '/stories/gemma/2', true],
+    ['/stories', '/level/3', false],
+    ['/stories', '/', false],
+  ])('target %s at %s → %s', (target, path, expected) => {
+    expect(isActive(target, path)).toBe(expected);
+  });
+});
