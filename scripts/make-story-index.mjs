@@ -68,7 +68,7 @@ const stories = [
     'Outlawed for a deed done in anger, young Robin gathers a band of bold yeomen in the green shade of ' +
       'Sherwood Forest, where they lighten the purses of the greedy, feed the poor and laugh at the proud ' +
       'Sheriff of Nottingham. Meet Little John on a narrow log bridge, Friar Tuck at a river crossing and ' +
-      'Will Scarlet in his silken finery, and draw a bow in the famous archery match where a golden arrow ' +
+      'Robin\'s dashing cousin Will Scarlet, and draw a bow in the famous archery match where a golden arrow ' +
       'is the prize. Eight chapters of quarterstaff duels, clever disguises and merry feasts beneath the ' +
       'oaks, told with the high spirits of the old ballads.',
     false,
@@ -77,59 +77,65 @@ const stories = [
     'The Tiger King',
     'the_tiger_king.webp',
     5,
-    'A proud young ruler of a small hill kingdom is told by the court astrologer that his fate is bound ' +
-      'to the striped lords of the forest, and he sets out to prove the stars wrong. What begins as a ' +
-      'royal hunt becomes a journey through bamboo thickets, river gorges and village squares, where the ' +
-      'king learns that a crown weighs more than a rifle and that the jungle keeps its own accounts. A ' +
-      'Clavora original in five chapters, full of courtly schemes, jungle nights and a lesson in humility ' +
-      'that no tutor in the palace could teach.',
+    'For twenty years Ember has ruled the Greenwood from the top of Thunder Rock, and one roar from him ' +
+      'has been enough to settle any quarrel. Then, on a misty morning, the great tiger opens his jaws and ' +
+      'nothing comes out but a dry little cough. The rains are late, the river is shrinking to a single ' +
+      'muddy pool, and a bold young tiger is eyeing the throne. With a nosy mongoose named Pip, the only ' +
+      'one who knows his secret, and the wise old matriarch of the elephants, Ember follows the dry ' +
+      'riverbed upstream to learn what has stolen the water. A Clavora original in five chapters: a ' +
+      'forest fable about listening, courage and what makes a real king.',
     false,
   ],
   [
     'The Third Level',
     'the_third_level.jpg',
     1,
-    'Every evening a tired office clerk hurries through the great hall of a city railway terminal, ' +
-      'through the same tunnels and past the same clocks. One night, taking a wrong turn, he walks down ' +
-      'a staircase that should not be there and steps onto a platform lit by gas lamps, where the ' +
-      'newspapers, the coins and the timetables all belong to another age. A Clavora original in a ' +
-      'single long chapter about nostalgia, hidden doors and the quiet wish to step out of a hurried ' +
-      'life, if only for the length of one train ride.',
+    'Everybody in Wexley knows the old library on Harrow Street has two floors: the busy hall downstairs ' +
+      'and the creaking gallery above. Nell Ashby, eleven years old and there every afternoon while her ' +
+      'aunt sorts the returned books, believes it too, until one wet Tuesday a heavy green atlas slides ' +
+      'aside and shows her a narrow iron stair that leads up to a floor nobody has ever seen. Waiting at ' +
+      'the top are shelves of stories that were never finished and a keeper who seems to have expected ' +
+      'her. A Clavora original told in one long chapter, about lost words, family secrets and finding ' +
+      'the nerve to write an ending of your own.',
     false,
   ],
   [
     'Gemma',
     'gemma.webp',
     20,
-    'Gemma is eleven, stubborn and sure that the odd green stone she found in her grandmother\'s garden ' +
-      'is more than a pebble. She is right. When the stone begins to glow at night and the garden gate ' +
-      'opens onto paths that were never there before, Gemma must decide how brave she really is. A ' +
-      'Clavora original in twenty chapters of friendship, small magic and big choices, with a heroine who ' +
-      'asks too many questions and a mystery that rewards every one of them.',
+    'In the fishing town of Bellmoor, the old clockmaker Tobias Finch puts the last screw into his final ' +
+      'invention: a little brass robot whose heart is a glowing green stone. Gemma wants to know about ' +
+      'everything, from puddles to staircases to the workshop cat who cannot stand her. But when the great ' +
+      'clock on Bellmoor Tower stops just as the autumn fog rolls in, the boats lose the bell that guides ' +
+      'them home, and Gemma sets off alone to find a new heart-stone in the distant Glimmer Caves. A ' +
+      'Clavora original in twenty chapters, with a magpie-minded crow, a travelling tinker, a greedy ' +
+      'showman, a lost shepherd girl and a small robot learning what a bright heart is for.',
     false,
   ],
   [
     'Solar Snooks',
     'solar_snooks.webp',
     28,
-    'Snooks is a small, nosy and thoroughly curious maintenance robot aboard a solar research station ' +
-      'circling the Sun, where nothing is supposed to go wrong. Then the panels begin to flicker, the ' +
-      'station crew go quiet, and Snooks sets off on a grand tour of the solar system to find out why, ' +
-      'from the scorched rocks of Mercury to the icy moons beyond Saturn. A Clavora original in ' +
-      'twenty-eight bite-sized chapters, packed with planets, puzzles, new friends and the true stuff of ' +
-      'space, ideal for long typing sessions among the stars.',
+    'Snooks is a small orange robot, no bigger than a teapot, who was built to sort socks on a windswept ' +
+      'hill farm and would much rather watch the stars. One night the crackly kitchen radio plays a faint ' +
+      'lullaby, and Granny Mabel knows it at once: it comes from Lark, the little space probe she helped to ' +
+      'build long ago. So Snooks turns an old copper boiler into a rattling, whistling rocket called ' +
+      'Kettle and sets out across the solar system to bring Lark home before Granny turns ninety. A ' +
+      'Clavora original in twenty-eight short chapters, packed with real planets, quarrelling moons, a ' +
+      'grumpy asteroid, a proud little Pluto and plenty of heart.',
     true,
   ],
   [
     'Guardians of Lore',
     'the_guardians_of_lore.jpg',
     25,
-    'Deep under an ancient city lies a library that appears on no map, where every book holds a story ' +
-      'that once was true. Its keepers, a secret order called the Guardians of Lore, have protected it ' +
-      'for a thousand years, and now a shadow is creeping through the shelves, erasing tales one page at ' +
-      'a time. A young apprentice with a borrowed lantern and a knack for riddles must gather unlikely ' +
-      'allies before the last story is forgotten. A Clavora original epic in twenty-five chapters of ' +
-      'quests, puzzles and hard-won courage.',
+    'In the town of Quillhaven every bridge, bell and old oak has its story stored in the Great Library ' +
+      'of Lore, and whatever the town forgets begins to fade. Now a grey silence called the Hush is eating ' +
+      'those stories, and twelve-year-old Wren Ashby, who mixes ink for a living, finds that she alone can ' +
+      'hear the books humming. With Tobin the baker\'s boy, who never forgets a tale, and Folio, a fox ' +
+      'folded from a forgotten page, she goes in search of the four lost quills of the Guardians. A ' +
+      'Clavora original adventure in twenty-five chapters of riddles, dragons, stone owls and the power ' +
+      'of remembering.',
     false,
   ],
   [
