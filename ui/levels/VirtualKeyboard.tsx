@@ -1,0 +1,296 @@
+import { AnimatePresence, motion } from 'motion/react';
+import { memo, useEffect, useRef, useState, type ReactNode } from 'react';
+import {
+  chipText,
+  fitLayout,
+  historyButtonText,
+  isLit,
+  layoutButtonText,
+  layoutRows,
+  nextTheme,
+  pushRecent,
+  themeButtonText,
+  type KeyCap,
+  type KeyWidth,
+  type ThemeName,
+} from './keyboardLayout';
+import { createSoundPlayer, type SoundPlayer } from './sound';
+import './VirtualKeyboard.css';
+
+const CLICK_SOUND = '/computer-keyboard-press-single-key.mp3';
+const FLASH_MS = 150;
+
+interface ThemeLook {
+  frame: string;
+  plain: string;
+  home: string;
+  lit: string;
+  glow: string;
+  ripple: string;
+}
+
+// Complete class lists per cap state: a home key keeps the plain text colour, a lit key replaces
+// everything, so a lit home key looks like any other lit key.
+const THEMES: Record<ThemeName, ThemeLook> = {
+  default: {
+    frame: 'bg-gray-900/70 border-gray-700/50 shadow-lg shadow-black/20',
+    plain: 'bg-gray-800 border-gray-700 text-gray-300',
+    home: 'bg-gray-800 border-indigo-800/50 text-gray-300',
+    lit: 'bg-indigo-900/70 border-indigo-500 text-white shadow-lg shadow-indigo-500/30',
+    glow: 'from-indigo-500/10 to-transparent',
+    ripple: 'bg-indigo-500',
+  },
+  neon: {
+    frame: 'bg-gray-900 border-indigo-500/30 shadow-lg shadow-indigo-500/20',
+    plain: 'bg-gray-800/80 border-indigo-500/20 text-indigo-300',
+    home: 'bg-gray-800 border-indigo-500/30 text-indigo-300',
+    lit: 'bg-indigo-600/70 border-indigo-400 text-white shadow-lg shadow-indigo-500/50',
+    glow: 'from-indigo-500/20 to-purple-500/10',
+    ripple: 'bg-indigo-400',
+  },
+  minimal: {
+    frame: 'bg-gray-900/50 border-gray-800/50',
+    plain: 'bg-gray-800/30 border-gray-700/20 text-gray-400',
+    home: 'bg-gray-800/40 border-gray-700/30 text-gray-400',
+    lit: 'bg-white/10 border-white/30 text-white backdrop-blur-md',
+    glow: 'from-gray-500/5 to-gray-500/0',
+    ripple: 'bg-white/30',
+  },
+};
+
+const WIDTHS: Record<KeyWidth, string> = {
+  normal: 'w-10 md:w-12',
+  wide: 'w-16 md:w-20',
+  space: 'w-40 md:w-64',
+};
+
+const spring = (stiffness: number) => ({ type: 'spring' as const, stiffness, damping: 25 });
+
+interface KeyProps {
+  cap: KeyCap;
+  theme: ThemeName;
+  lit: boolean;
+  /** The lit key's ripple is showing. */
+  rippling: boolean;
+  /** Changes with every press of this key, so a repeated press restarts the ripple. */
+  press: number;
+  delay: number;
+}
+
+// Memoised: a key press re-renders only the caps whose lit or ripple state changes.
+const Key = memo(function Key({ cap, theme, lit, rippling, press, delay }: KeyProps) {
+  const look = THEMES[theme];
+  const colours = lit ? look.lit : cap.home ? look.home : look.plain;
+  return (
+    <motion.div
+      data-key={cap.value}
+      data-lit={lit ? 'true' : undefined}
+      initial={{ opacity: 0, scale: 0.9 }}
+      animate={{ opacity: 1, scale: 1 }}
+      transition={{ ...spring(500), delay }}
+      // Hover uses the separate scale/translate properties, so it composes with the entrance's transform.
+      className={`relative flex h-10 shrink-0 select-none items-center justify-center overflow-hidden rounded-md border font-mono transition-[color,background-color,border-color,box-shadow,scale,translate] duration-150 hover:-translate-y-0.5 hover:scale-105 hover:shadow-[0_4px_6px_-1px_rgba(0,0,0,0.1),0_2px_4px_-1px_rgba(0,0,0,0.06)] md:h-12 ${WIDTHS[cap.width]} ${colours}`}
+    >
+      <AnimatePresence>
+        {rippling && (
+          <motion.span
+            key={press}
+            className={`pointer-events-none absolute inset-0 rounded-full ${look.ripple}`}
+            initial={{ scale: 0.5, opacity: 0.8 }}
+            animate={{ scale: 1.5, opacity: 0 }}
+            exit={{ opacity: 0, transition: { duration: 0.15 } }}
+            transition={{ duration: 0.5 }}
+          />
+        )}
+      </AnimatePresence>
+      {cap.sub ? (
+        <span className="relative flex flex-col items-center text-xs leading-none">
+          <span>{cap.label}</span>
+          <span className="mt-0.5 opacity-50">{cap.sub}</span>
+        </span>
+      ) : (
+        <span className="relative text-sm">{cap.label}</span>
+      )}
+    </motion.div>
+  );
+});
+
+function ControlButton({ onClick, children }: { onClick: () => void; children: ReactNode }) {
+  return (
+    <motion.button
+      type="button"
+      onClick={onClick}
+      // Keep the keyboard focus where typing happens: a focused button would turn Enter into a click.
+      onMouseDown={(e) => e.preventDefault()}
+      whileHover={{ scale: 1.05 }}
+      whileTap={{ scale: 0.95 }}
+      className="rounded-lg bg-gray-800 px-3 py-1.5 text-sm text-gray-300 transition-colors hover:bg-gray-700"
+    >
+      {children}
+    </motion.button>
+  );
+}
+
+interface RecentKey {
+  id: number;
+  key: string;
+}
+
+function RecentKeys({ recent }: { recent: readonly RecentKey[] }) {
+  return (
+    <div data-recent-keys className="mb-4 rounded-xl border border-gray-800/50 bg-gray-900/50 p-3 backdrop-blur-sm">
+      <p className="mb-2 text-xs text-gray-400">Recently Pressed Keys:</p>
+      <div className="relative flex h-8 items-center gap-2 overflow-hidden">
+        {recent.length === 0 ? (
+          <span className="text-sm text-gray-500 italic">No keys pressed yet</span>
+        ) : (
+          <AnimatePresence mode="popLayout" initial={false}>
+            {recent.map((entry, i) => (
+              <motion.span
+                key={entry.id}
+                data-recent-key={entry.key}
+                layout
+                initial={{ opacity: 0, x: -10 }}
+                animate={{ opacity: 1, x: 0 }}
+                exit={{ opacity: 0, x: 10, transition: { duration: 0.2 } }}
+                transition={spring(300)}
+                className={`flex h-7 min-w-7 shrink-0 items-center justify-center rounded-md border px-1.5 font-mono text-sm ${
+                  i === 0 ? 'border-indigo-500/50 bg-indigo-600/50 text-white' : 'border-gray-700/50 bg-gray-800/70 text-gray-300'
+                }`}
+              >
+                {chipText(entry.key)}
+              </motion.span>
+            ))}
+          </AnimatePresence>
+        )}
+      </div>
+    </div>
+  );
+}
+
+export interface VirtualKeyboardProps {
+  /** The run's pressed key: the lower-cased value of the latest key press, empty after a release. */
+  pressedKey?: string;
+}
+
+/**
+ * A keyboard that lights the last key pressed, clicks on each new press and lists the recent
+ * ones. Its theme, layout and list live only as long as it is shown.
+ */
+export function VirtualKeyboard({ pressedKey = '' }: VirtualKeyboardProps) {
+  const [theme, setTheme] = useState<ThemeName>('default');
+  // Fitted to the window at once, so a narrow window never shows the full layout first.
+  const [fit, setFit] = useState(() => fitLayout('full', window.innerWidth));
+  const layout = fit.layout;
+  const [historyShown, setHistoryShown] = useState(false);
+  const [recent, setRecent] = useState<RecentKey[]>([]);
+  const [lit, setLit] = useState({ key: '', press: 0 });
+  const [flash, setFlash] = useState(false);
+
+  // A new press is a change of the input to a non-empty value; held-key repeats leave it
+  // unchanged and a release empties it. Adjusting state here, while rendering, keeps each press
+  // to a single commit.
+  const [seenKey, setSeenKey] = useState('');
+  if (pressedKey !== seenKey) {
+    setSeenKey(pressedKey);
+    if (pressedKey !== '') {
+      const key = pressedKey.toLowerCase();
+      const press = lit.press + 1;
+      setLit({ key, press });
+      setRecent((list) => pushRecent(list, { id: press, key }));
+      setFlash(true);
+    }
+  }
+
+  const player = useRef<SoundPlayer | null>(null);
+  useEffect(() => {
+    const p = createSoundPlayer(CLICK_SOUND, 'Audio play error:');
+    player.current = p;
+    return () => {
+      p.dispose();
+      player.current = null;
+    };
+  }, []);
+
+  // Click and flash for each press; a newer press restarts the 150 ms.
+  useEffect(() => {
+    if (lit.press === 0) return;
+    player.current?.play();
+    const timer = setTimeout(() => setFlash(false), FLASH_MS);
+    return () => clearTimeout(timer);
+  }, [lit.press]);
+
+  // Narrow windows get the compact layout and lose the layout button; looked at again on every
+  // resize and whenever the layout changes.
+  useEffect(() => {
+    const check = () =>
+      setFit((f) => {
+        const next = fitLayout(f.layout, window.innerWidth);
+        return next.layout === f.layout && next.narrow === f.narrow ? f : next;
+      });
+    check();
+    window.addEventListener('resize', check);
+    return () => window.removeEventListener('resize', check);
+  }, [layout]);
+
+  const look = THEMES[theme];
+  const rows = layoutRows(layout);
+
+  return (
+    <div data-virtual-keyboard data-theme={theme} data-layout={layout} className="mx-auto w-full max-w-4xl">
+      <div className="mb-3 flex items-center justify-between gap-2">
+        <div className="flex gap-2">
+          <ControlButton onClick={() => setHistoryShown((s) => !s)}>{historyButtonText(historyShown)}</ControlButton>
+          {!fit.narrow && (
+            <ControlButton onClick={() => setFit((f) => ({ ...f, layout: f.layout === 'full' ? 'compact' : 'full' }))}>
+              {layoutButtonText(layout)}
+            </ControlButton>
+          )}
+        </div>
+        <ControlButton onClick={() => setTheme(nextTheme)}>{themeButtonText(theme)}</ControlButton>
+      </div>
+
+      {historyShown && <RecentKeys recent={recent} />}
+
+      <motion.div
+        initial={{ opacity: 0, y: 20 }}
+        animate={{ opacity: 1, y: 0 }}
+        transition={spring(300)}
+        className={`relative overflow-hidden rounded-xl border p-4 backdrop-blur-xl md:p-6 ${look.frame}`}
+      >
+        {theme === 'neon' && <div aria-hidden className="vk-neon-light pointer-events-none absolute inset-0" />}
+        <div aria-hidden className={`vk-glow pointer-events-none absolute inset-x-0 -bottom-4 h-12 bg-linear-to-t blur-sm ${look.glow}`} />
+        {/* Keyed by layout: the other layout's keys come in with their own entrance. */}
+        <div key={layout} className="relative flex flex-col items-center gap-1.5">
+          {rows.map((row, r) => (
+            <div key={r} className="flex justify-center gap-0.5">
+              {row.map((cap, i) => {
+                const on = isLit(cap, lit.key);
+                return (
+                  <Key
+                    key={i}
+                    cap={cap}
+                    theme={theme}
+                    lit={on}
+                    rippling={on && flash}
+                    press={on ? lit.press : 0}
+                    delay={0.1 + r * 0.03 + i * 0.02}
+                  />
+                );
+              })}
+            </div>
+          ))}
+        </div>
+      </motion.div>
+
+      <motion.p
+        initial={{ opacity: 0, y: 10 }}
+        animate={{ opacity: 1, y: 0 }}
+        transition={{ delay: 0.5 }}
+        className="mt-4 text-center text-sm text-gray-400"
+      >
+        Press any key to see it highlighted on the keyboard
+      </motion.p>
+    </div>
+  );
+}

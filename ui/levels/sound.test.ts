@@ -1,0 +1,155 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { createSoundPlayer, type AudioContextLike, type AudioHost } from './sound';
+
+interface FakeSource {
+  buffer: unknown;
+  started: number;
+  stopped: number;
+  connect(): void;
+  disconnect(): void;
+  start(): void;
+  stop(): void;
+}
+
+/** A host whose context records every source; parts can be made to fail. */
+function fakeHost(opts: { state?: string; fetch?: () => Promise<ArrayBuffer>; decode?: () => Promise<unknown>; context?: () => never; source?: () => never } = {}) {
+  const sources: FakeSource[] = [];
+  const calls = { fetch: 0, decode: 0, resume: 0 };
+  const context = {
+    state: opts.state ?? 'running',
+    destination: {},
+    resume() {
+      calls.resume++;
+      return Promise.resolve();
+    },
+    decodeAudioData() {
+      calls.decode++;
+      return opts.decode ? opts.decode() : Promise.resolve({ decoded: true });
+    },
+    createBufferSource() {
+      if (opts.source) opts.source();
+      const s: FakeSource = {
+        buffer: null,
+        started: 0,
+        stopped: 0,
+        connect() {},
+        disconnect() {},
+        start() {
+          s.started++;
+        },
+        stop() {
+          s.stopped++;
+        },
+      };
+      sources.push(s);
+      return s;
+    },
+  };
+  const host: AudioHost = {
+    fetch() {
+      calls.fetch++;
+      return opts.fetch ? opts.fetch() : Promise.resolve(new ArrayBuffer(8));
+    },
+    context: () => (opts.context ? opts.context() : (context as unknown as AudioContextLike)),
+  };
+  return { host, sources, calls };
+}
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+afterEach(() => vi.restoreAllMocks());
+
+describe('sound player', () => {
+  it('fetches and decodes once, and each play cuts off the one before', async () => {
+    const { host, sources, calls } = fakeHost();
+    const player = createSoundPlayer('/click.mp3', 'Audio play error:', host);
+    for (let i = 0; i < 3; i++) {
+      player.play();
+      await settle();
+    }
+    expect(calls).toMatchObject({ fetch: 1, decode: 1 });
+    expect(sources.map((s) => [s.started, s.stopped])).toEqual([
+      [1, 1],
+      [1, 1],
+      [1, 0],
+    ]);
+    expect(sources.every((s) => (s.buffer as { decoded: boolean }).decoded)).toBe(true);
+  });
+
+  it('shares one load between players of the same file', async () => {
+    const { host, sources, calls } = fakeHost();
+    const a = createSoundPlayer('/click.mp3', 'x', host);
+    a.play();
+    await settle();
+    a.dispose();
+    const b = createSoundPlayer('/click.mp3', 'x', host);
+    b.play();
+    await settle();
+    expect(calls).toMatchObject({ fetch: 1, decode: 1 });
+    expect(sources.map((s) => s.started)).toEqual([1, 1]);
+  });
+
+  it('starts only the newest of the plays made while the file was loading', async () => {
+    const { host, sources } = fakeHost();
+    const player = createSoundPlayer('/click.mp3', 'x', host);
+    player.play();
+    player.play();
+    player.play();
+    await settle();
+    expect(sources).toHaveLength(1);
+  });
+
+  it.each<[string, { state?: string }, number]>([
+    ['a suspended context is resumed', { state: 'suspended' }, 1],
+    ['a running one is left alone', { state: 'running' }, 0],
+  ])('%s', async (_name, opts, resumes) => {
+    const { host, calls, sources } = fakeHost(opts);
+    createSoundPlayer('/click.mp3', 'x', host).play();
+    await settle();
+    expect(calls.resume).toBe(resumes);
+    expect(sources[0]?.started).toBe(1);
+  });
+
+  it('stops the sound on dispose and plays nothing afterwards', async () => {
+    const { host, sources } = fakeHost();
+    const player = createSoundPlayer('/click.mp3', 'x', host);
+    player.play();
+    await settle();
+    player.dispose();
+    player.play();
+    await settle();
+    expect(sources.map((s) => [s.started, s.stopped])).toEqual([[1, 1]]);
+  });
+
+  const boom = new Error('boom');
+  it.each<[string, Parameters<typeof fakeHost>[0]]>([
+    ['the fetch fails', { fetch: () => Promise.reject(boom) }],
+    ['decoding fails', { decode: () => Promise.reject(boom) }],
+    ['no context can be made', { context: () => { throw boom; } }],
+    ['no source can be made', { source: () => { throw boom; } }],
+  ])('logs with its prefix and does not throw when %s', async (_name, opts) => {
+    const log = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const { host } = fakeHost(opts);
+    const player = createSoundPlayer('/wrong.mp3', 'Error playing audio:', host);
+    expect(() => player.play()).not.toThrow();
+    await settle();
+    expect(log).toHaveBeenCalledWith('Error playing audio:', boom);
+  });
+
+  it('tries the file again for a new player after a failed fetch', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    let fail = true;
+    const { host, sources, calls } = fakeHost({
+      fetch: () => (fail ? Promise.reject(new Error('offline')) : Promise.resolve(new ArrayBuffer(8))),
+    });
+    const first = createSoundPlayer('/click.mp3', 'x', host);
+    first.play();
+    await settle();
+    expect(sources).toHaveLength(0);
+    fail = false;
+    createSoundPlayer('/click.mp3', 'x', host).play();
+    await settle();
+    expect(sources).toHaveLength(1);
+    expect(calls.fetch).toBeGreaterThan(1);
+  });
+});

@@ -1,0 +1,135 @@
+// Short sounds through Web Audio. An <audio> element cannot play files from the desktop shell's
+// own URI scheme, and a decoded buffer also starts with less delay than a media element.
+
+export interface SoundPlayer {
+  /** Plays from the start, cutting off the previous play of this player. Never throws. */
+  play(): void;
+  /** Stops the sound; later plays do nothing. */
+  dispose(): void;
+}
+
+/** The part of an AudioContext a player uses. */
+export interface AudioContextLike {
+  readonly state: string;
+  readonly destination: AudioNode;
+  resume(): Promise<void>;
+  decodeAudioData(data: ArrayBuffer): Promise<AudioBuffer>;
+  createBufferSource(): AudioBufferSourceNode;
+}
+
+/** Where sounds come from and play to; the page's own by default, fakes in tests. */
+export interface AudioHost {
+  fetch(url: string): Promise<ArrayBuffer>;
+  /** One context for all players, made on first use. */
+  context(): AudioContextLike;
+}
+
+let pageContext: AudioContext | undefined;
+
+export const pageAudio: AudioHost = {
+  async fetch(url) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
+    return response.arrayBuffer();
+  },
+  // Made at the first play, which follows a key press, so the page may start it.
+  context: () => (pageContext ??= new AudioContext()),
+};
+
+interface Entry {
+  bytes?: Promise<ArrayBuffer>;
+  decoded?: Promise<AudioBuffer>;
+}
+
+// Each file is fetched and decoded once per page, however many players (keyboards, screens) come
+// and go. A failed load is forgotten so that the next player tries again.
+const loads = new WeakMap<AudioHost, Map<string, Entry>>();
+
+function entry(host: AudioHost, url: string): Entry {
+  let byUrl = loads.get(host);
+  if (!byUrl) loads.set(host, (byUrl = new Map()));
+  let e = byUrl.get(url);
+  if (!e) byUrl.set(url, (e = {}));
+  return e;
+}
+
+function fetchOnce(host: AudioHost, url: string): Promise<ArrayBuffer> {
+  const e = entry(host, url);
+  if (!e.bytes) {
+    const p = host.fetch(url);
+    e.bytes = p;
+    p.catch(() => {
+      if (e.bytes === p) e.bytes = undefined;
+    });
+  }
+  return e.bytes;
+}
+
+function decodeOnce(host: AudioHost, url: string, context: AudioContextLike): Promise<AudioBuffer> {
+  const e = entry(host, url);
+  if (!e.decoded) {
+    const p = fetchOnce(host, url).then((bytes) => context.decodeAudioData(bytes));
+    e.decoded = p;
+    p.catch(() => {
+      if (e.decoded !== p) return;
+      e.decoded = undefined;
+      e.bytes = undefined;
+    });
+  }
+  return e.decoded;
+}
+
+/** Failures are logged as `console.error(errorPrefix, error)` and otherwise ignored. */
+export function createSoundPlayer(url: string, errorPrefix: string, host: AudioHost = pageAudio): SoundPlayer {
+  const report = (error: unknown) => console.error(errorPrefix, error);
+  let sound: Promise<AudioBuffer> | undefined;
+  let current: AudioBufferSourceNode | null = null;
+  let latest = 0;
+  let disposed = false;
+
+  const stopCurrent = () => {
+    const source = current;
+    current = null;
+    if (!source) return;
+    try {
+      source.stop();
+      source.disconnect();
+    } catch {
+      // already ended: nothing to cut off
+    }
+  };
+
+  // Fetch now, decode at the first play: the bytes are ready before the first key, and the
+  // context is not made before the page may use it. A failure here surfaces at play.
+  fetchOnce(host, url).catch(() => {});
+
+  return {
+    play() {
+      if (disposed) return;
+      const serial = ++latest;
+      try {
+        const context = host.context();
+        if (context.state === 'suspended') context.resume().catch(report);
+        sound ??= decodeOnce(host, url, context);
+        sound
+          .then((buffer) => {
+            // A newer play, or disposal, arrived while the file was loading.
+            if (disposed || serial !== latest) return;
+            stopCurrent();
+            const source = context.createBufferSource();
+            source.buffer = buffer;
+            source.connect(context.destination);
+            source.start();
+            current = source;
+          })
+          .catch(report);
+      } catch (error) {
+        report(error);
+      }
+    },
+    dispose() {
+      disposed = true;
+      stopCurrent();
+    },
+  };
+}
