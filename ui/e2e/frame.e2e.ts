@@ -214,15 +214,27 @@ describe('theme', () => {
     const { page, context } = await open('/');
     const layers = await page.evaluate(() =>
       ['stars', 'stars2', 'stars3'].map((c) => {
-        const s = getComputedStyle(document.querySelector(`.${c}`)!);
-        return [s.animationName, s.animationDuration, s.pointerEvents];
+        const el = document.querySelector(`.${c}`)!;
+        const anim = el.getAnimations()[0]!;
+        const seconds = Number(anim.effect!.getTiming().duration) / 1000;
+        const end = new DOMMatrix(String(anim.effect!.getKeyframes().at(-1)!.transform));
+        return {
+          across: Math.round((-end.m41 / seconds) * 10) / 10,
+          down: Math.round((end.m42 / seconds) * 10) / 10,
+          // The loop must end on a whole number of 900 px tiles, or the restart would jump.
+          seamless: end.m41 % 900 === 0 && end.m42 % 900 === 0,
+          pointer: getComputedStyle(el).pointerEvents,
+          z: getComputedStyle(el).zIndex,
+        };
       }),
     );
     expect(layers).toEqual([
-      ['move-twinkle-back', '200s', 'none'],
-      ['move-twinkle-back', '150s', 'none'],
-      ['move-twinkle-back', '100s', 'none'],
+      { across: 50, down: 25, seamless: true, pointer: 'none', z: '-3' },
+      { across: 66.7, down: 33.3, seamless: true, pointer: 'none', z: '-2' },
+      { across: 100, down: 50, seamless: true, pointer: 'none', z: '-1' },
     ]);
+    // Above the root container's gradient: the root isolates its stacking context.
+    expect(await page.evaluate(() => getComputedStyle(document.querySelector('.stars-container')!.parentElement!).isolation)).toBe('isolate');
     await context.close();
   });
 });
