@@ -217,7 +217,7 @@ describe('theme', () => {
         const el = document.querySelector(`.${c}`)!;
         const anim = el.getAnimations()[0]!;
         const seconds = Number(anim.effect!.getTiming().duration) / 1000;
-        const end = new DOMMatrix(String(anim.effect!.getKeyframes().at(-1)!.transform));
+        const end = new DOMMatrix(String((anim.effect as KeyframeEffect).getKeyframes().at(-1)!.transform));
         return {
           across: Math.round((-end.m41 / seconds) * 10) / 10,
           down: Math.round((end.m42 / seconds) * 10) / 10,

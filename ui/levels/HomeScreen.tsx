@@ -1,3 +1,151 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { AnimatePresence, LayoutGroup, motion } from 'motion/react';
+import { Search } from 'lucide-react';
+import { allLevels } from '../content/lookup';
+import type { Level } from '../content/types';
+import { TypewriterLoader } from '../frame/TypewriterLoader';
+import {
+  completedSublevelCount,
+  isLevelCompleted,
+  listLevels,
+  storedFigures,
+  type LevelFilter,
+  type StoredProgress,
+} from './logic/levelBrowser';
+import { FilterBar } from './home/FilterBar';
+import { FloatingDots } from './home/FloatingDots';
+import { HomeHeading } from './home/HomeHeading';
+import { LevelCard } from './home/LevelCard';
+import { PreviewDialog } from './home/PreviewDialog';
+import { readStoredProgress } from './home/storedProgress';
+import './home/home.css';
+
+/** How long the loader plays before the list shows, every time the screen is shown. */
+const LOADING_MS = 2500;
+
+function EmptyNotice() {
+  return (
+    <motion.div
+      className="flex flex-col items-center py-16 text-center"
+      initial={{ opacity: 0, y: 20 }}
+      animate={{ opacity: 1, y: 0 }}
+      transition={{ duration: 0.5 }}
+    >
+      <div className="mb-4 rounded-full bg-gray-800/50 p-4">
+        <Search className="h-8 w-8 text-gray-400" />
+      </div>
+      <h3 className="mb-2 text-xl font-medium text-white">No levels found</h3>
+      <p className="text-gray-400">Try adjusting your search or filter criteria</p>
+    </motion.div>
+  );
+}
+
+/** The level browser: filters, search, the cards with their progress, and a preview per level. */
 export function HomeScreen() {
-  return <div data-screen="HomeScreen" className="py-12 text-center text-gray-400">HomeScreen</div>;
+  const [filter, setFilter] = useState<LevelFilter>('all');
+  const [searchQuery, setSearchQuery] = useState('');
+  const [progress, setProgress] = useState<StoredProgress>(readStoredProgress);
+  const [isLoading, setIsLoading] = useState(true);
+  const [selectedLevel, setSelectedLevel] = useState<Level | null>(null);
+  const [hoveredLevelId, setHoveredLevelId] = useState<number | null>(null);
+  const [isSearchFocused, setIsSearchFocused] = useState(false);
+
+  const headingRef = useRef<HTMLElement>(null);
+  const filterRef = useRef<HTMLElement>(null);
+  const listRef = useRef<HTMLElement>(null);
+
+  // The second reading replaces the first: whatever the store holds when the list comes is shown.
+  useEffect(() => {
+    const timer = setTimeout(() => {
+      setProgress(readStoredProgress());
+      setIsLoading(false);
+    }, LOADING_MS);
+    return () => clearTimeout(timer);
+  }, []);
+
+  // Sections reveal themselves once they come into view and stay revealed. The class is added
+  // directly so that revealing does not redraw the screen.
+  useEffect(() => {
+    const watch = new IntersectionObserver(
+      (entries) => {
+        for (const e of entries) if (e.isIntersecting) e.target.classList.add('animate-in');
+      },
+      { rootMargin: '0px 0px -50px 0px', threshold: 0.1 },
+    );
+    for (const ref of [headingRef, filterRef, listRef]) if (ref.current) watch.observe(ref.current);
+    return () => watch.disconnect();
+  }, []);
+
+  const listed = useMemo(() => listLevels(allLevels(), progress, filter, searchQuery), [progress, filter, searchQuery]);
+
+  const onHover = useCallback((id: number, over: boolean) => {
+    setHoveredLevelId((current) => (over ? id : current === id ? null : current));
+  }, []);
+  const onSelect = useCallback((level: Level) => setSelectedLevel(level), []);
+  const onClose = useCallback(() => setSelectedLevel(null), []);
+
+  let list;
+  if (isLoading) {
+    list = (
+      <div className="flex min-h-[300px] items-center justify-center">
+        <motion.div initial={{ scale: 0.8, opacity: 0 }} animate={{ scale: 1, opacity: 1 }} transition={{ duration: 0.8, ease: 'easeInOut' }}>
+          <TypewriterLoader />
+        </motion.div>
+      </div>
+    );
+  } else if (listed.length === 0) {
+    list = <EmptyNotice />;
+  } else {
+    list = (
+      <LayoutGroup>
+        <div className="grid grid-cols-1 items-start gap-8 md:grid-cols-2 lg:grid-cols-3">
+          {listed.map((level) => {
+            const figures = storedFigures(progress, level);
+            return (
+              <LevelCard
+                key={level.id}
+                level={level}
+                completed={isLevelCompleted(progress, level)}
+                filled={completedSublevelCount(progress, level)}
+                wpm={figures.wpm}
+                accuracy={figures.accuracy}
+                hovered={hoveredLevelId === level.id}
+                onHover={onHover}
+                onSelect={onSelect}
+              />
+            );
+          })}
+        </div>
+      </LayoutGroup>
+    );
+  }
+
+  return (
+    <div data-screen="HomeScreen" className="home-screen relative overflow-x-clip py-10">
+      <FloatingDots />
+
+      <section ref={headingRef} data-testid="heading-section" className="home-reveal mx-auto mb-16 max-w-5xl text-center">
+        <HomeHeading />
+      </section>
+
+      <section ref={filterRef} data-testid="filter-section" className="home-reveal reveal-late mx-auto mb-12 max-w-5xl">
+        <FilterBar
+          filter={filter}
+          searchQuery={searchQuery}
+          isSearchFocused={isSearchFocused}
+          onFilter={setFilter}
+          onSearch={setSearchQuery}
+          onSearchFocus={setIsSearchFocused}
+        />
+      </section>
+
+      <section ref={listRef} data-testid="list-section" className="home-reveal reveal-later mx-auto max-w-6xl px-4">
+        <motion.div initial={{ opacity: 0 }} animate={{ opacity: 1 }}>
+          {list}
+        </motion.div>
+      </section>
+
+      <AnimatePresence>{selectedLevel && <PreviewDialog key={selectedLevel.id} level={selectedLevel} onClose={onClose} />}</AnimatePresence>
+    </div>
+  );
 }
