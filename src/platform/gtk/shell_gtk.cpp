@@ -1,0 +1,406 @@
+// GTK 3 + WebKitGTK backend of the shell: the main window, its web view with
+// a persistent profile, and the UI origin answered from the asset table.
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "core/data_dirs.hpp"
+#include "core/resolve.hpp"
+#include "core/uri.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/shell.hpp"
+
+#ifdef CLAVORA_TEST_HOOKS
+#include <cstdlib>
+#include <deque>
+#endif
+
+namespace clavora::platform {
+
+namespace {
+
+using gtk::GBytesPtr;
+using gtk::GCharPtr;
+using gtk::GErrorSlot;
+using gtk::GObjectPtr;
+
+struct SetupError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Keeps every exception on this side of a GLib callback.
+template <typename F>
+void guarded(const char* where, F&& body) noexcept {
+    try {
+        std::forward<F>(body)();
+    } catch (const std::exception& e) {
+        g_printerr("clavora: %s: %s\n", where, e.what());
+    } catch (...) {
+        g_printerr("clavora: %s: unknown error\n", where);
+    }
+}
+
+struct Shell {
+    explicit Shell(const core::AppContext& c) : ctx(c), origin(c.config.ui.origin), start_uri(origin + "/") {}
+
+    const core::AppContext& ctx;
+    std::string origin;
+    std::string start_uri;
+    GObjectPtr<WebKitWebContext> web_context;
+    GtkWidget* window = nullptr;  // owned by GTK
+    WebKitWebView* view = nullptr;
+    int exit_status = 0;
+    bool loop_running = false;
+
+#ifdef CLAVORA_TEST_HOOKS
+    // Test-only: scripts read line by line from stdin run in the page once it
+    // has loaded; their results go to stdout.
+    bool page_loaded = false;
+    std::deque<std::string> pending_scripts;
+    guint stdin_watch = 0;
+#endif
+};
+
+void close_main_window(Shell& s) {
+    if (s.window) {
+        gtk_widget_destroy(s.window);  // "destroy" ends the loop
+    } else if (s.loop_running) {
+        gtk_main_quit();
+    }
+}
+
+// ---- the UI origin -------------------------------------------------------
+
+void finish_with_error(WebKitURISchemeRequest* request, int code, const char* message) {
+    GError* error = g_error_new_literal(G_IO_ERROR, code, message);
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+}
+
+void respond(WebKitURISchemeRequest* request, core::AssetAnswer&& answer) {
+    const std::string content_type = answer.status == 200 ? std::string(answer.content_type) : "text/plain";
+    auto* body = new std::string(std::move(answer.body));
+    GBytesPtr bytes(g_bytes_new_with_free_func(body->data(), body->size(),
+                                               [](gpointer p) { delete static_cast<std::string*>(p); }, body));
+    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+    GObjectPtr<WebKitURISchemeResponse> response(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status),
+                                          answer.status == 200 ? "OK" : "Not Found");
+    webkit_uri_scheme_response_set_content_type(response.get(), content_type.c_str());
+    // fetch() reads the type from the headers, not from the property above.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", content_type.c_str());
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+    webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto& s = *static_cast<Shell*>(data);
+    bool finished = false;
+    guarded("answering a request", [&] {
+        const char* uri = webkit_uri_scheme_request_get_uri(request);
+        const auto target = core::parse_uri(uri ? uri : "");
+        const auto own = core::parse_uri(s.origin);
+        if (!target || !own || !core::same_origin(*target, *own)) {
+            finish_with_error(request, G_IO_ERROR_NOT_FOUND, "not part of the UI origin");
+        } else {
+            respond(request, core::answer_request(*s.ctx.assets, target->path));
+        }
+        finished = true;
+    });
+    if (!finished) finish_with_error(request, G_IO_ERROR_FAILED, "internal error");
+}
+
+// ---- addresses outside the UI origin ----------------------------------------
+// WebKitGTK asks about navigations of subframes too and does not say which
+// frame it is; the page embeds no frames, so every navigation is judged as if
+// it were the window's own.
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;  // responses: WebKit's own handling
+    auto& s = *static_cast<Shell*>(data);
+    bool allow = false;
+    guarded("deciding a navigation", [&] {
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        const std::string target = uri ? uri : "";
+        switch (core::judge_navigation(s.origin, target,
+                                       type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)) {
+            case core::NavigationVerdict::Allow:
+                allow = true;
+                break;
+            case core::NavigationVerdict::OpenInBrowser: {
+                GErrorSlot err;
+                if (!gtk_show_uri_on_window(s.window ? GTK_WINDOW(s.window) : nullptr, target.c_str(),
+                                            GDK_CURRENT_TIME, err.out()))
+                    g_printerr("clavora: cannot open %s in the browser: %s\n", target.c_str(), err.message());
+                break;
+            }
+            case core::NavigationVerdict::Ignore:
+                break;
+        }
+    });
+    if (allow) {
+        webkit_policy_decision_use(decision);
+    } else {
+        webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+}
+
+#ifdef CLAVORA_TEST_HOOKS
+// ---- test-only automation ---------------------------------------------------
+
+void print_line(const char* tag, const std::string& text) {
+    std::string one_line = text;
+    for (char& c : one_line)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stdout, "%s %s\n", tag, one_line.c_str());
+    std::fflush(stdout);
+}
+
+void on_script_done(GObject* source, GAsyncResult* result, gpointer) {
+    guarded("finishing a test script", [&] {
+        GErrorSlot err;
+        GObjectPtr<JSCValue> value(
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, err.out()));
+        if (!value) {
+            print_line("clavora-test-error:", err.message());
+            return;
+        }
+        GCharPtr json(jsc_value_is_undefined(value.get()) ? nullptr : jsc_value_to_json(value.get(), 0));
+        print_line("clavora-test-result:", json ? json.get() : "undefined");
+    });
+}
+
+void run_script(Shell& s, const std::string& body) {
+    webkit_web_view_call_async_javascript_function(s.view, body.c_str(), static_cast<gssize>(body.size()), nullptr,
+                                                   nullptr, "clavora-test", nullptr, on_script_done, nullptr);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    auto& s = *static_cast<Shell*>(data);
+    guarded("reporting a load", [&] {
+        const char* uri = webkit_web_view_get_uri(view);
+        print_line("clavora-test-load:", uri ? uri : "");
+        s.page_loaded = true;
+        while (!s.pending_scripts.empty()) {
+            run_script(s, s.pending_scripts.front());
+            s.pending_scripts.pop_front();
+        }
+    });
+}
+
+gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer data) {
+    auto& s = *static_cast<Shell*>(data);
+    gboolean keep = TRUE;
+    guarded("reading a test script", [&] {
+        gchar* line = nullptr;
+        gsize length = 0;
+        const GIOStatus status = g_io_channel_read_line(channel, &line, &length, nullptr, nullptr);
+        GCharPtr owned(line);
+        if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR) {
+            // End of input closes the window, as a user would.
+            s.stdin_watch = 0;
+            keep = FALSE;
+            close_main_window(s);
+            return;
+        }
+        if (status != G_IO_STATUS_NORMAL || !line) return;
+        std::string body(line, length);
+        while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
+        if (body.empty()) return;
+        if (s.page_loaded && s.view) {
+            run_script(s, body);
+        } else {
+            s.pending_scripts.push_back(std::move(body));
+        }
+    });
+    return keep;
+}
+
+void install_test_hooks(Shell& s, WebKitSettings* settings) {
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+    g_signal_connect(s.view, "load-changed", G_CALLBACK(on_load_changed), &s);
+    const char* use_stdin = std::getenv("CLAVORA_TEST_STDIN");
+    if (use_stdin && std::string(use_stdin) == "1") {
+        GIOChannel* channel = g_io_channel_unix_new(0);
+        s.stdin_watch = g_io_add_watch(channel, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_stdin, &s);
+        g_io_channel_unref(channel);  // the watch holds its own reference
+    }
+}
+#endif
+
+// ---- the main window --------------------------------------------------------
+
+void on_window_destroy(GtkWidget*, gpointer data) {
+    auto& s = *static_cast<Shell*>(data);
+    s.window = nullptr;
+    s.view = nullptr;
+    gtk_main_quit();
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+    g_printerr("clavora: the web process ended (%s)\n",
+               reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory or terminated");
+}
+
+void set_window_icon(GtkWindow* window, const core::RgbaImage& icon) {
+    if (icon.width == 0 || icon.height == 0) return;
+    GBytesPtr bytes(g_bytes_new(icon.pixels.data(), icon.pixels.size()));
+    GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                           static_cast<int>(icon.width), static_cast<int>(icon.height),
+                                                           static_cast<int>(icon.width * 4)));
+    gtk_window_set_icon(window, pixbuf.get());
+}
+
+void make_profile_folder(const std::string& path) {
+    // Owner-only: the profile holds the user's progress and cookies.
+    if (g_mkdir_with_parents(path.c_str(), 0700) != 0)
+        throw SetupError("cannot create " + path + ": " + std::strerror(errno));
+}
+
+void create_main_window(Shell& s) {
+    const core::AppConfig& config = s.ctx.config;
+    const core::WindowSettings& ws = config.window;
+
+    const core::WebDataDirs dirs = core::web_data_dirs_from_environment(config.identifier);
+    make_profile_folder(dirs.data);
+    make_profile_folder(dirs.cache);
+    GObjectPtr<WebKitWebsiteDataManager> manager(WEBKIT_WEBSITE_DATA_MANAGER(
+        g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", dirs.data.c_str(),
+                     "base-cache-directory", dirs.cache.c_str(), nullptr)));
+    s.web_context.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
+    if (!s.web_context) throw SetupError("the web context could not be created");
+
+    if (config.ui.from_asset_table) {
+        if (!s.ctx.assets) throw SetupError("no asset table");
+        const std::string scheme(core::kUiScheme);
+        webkit_web_context_register_uri_scheme(s.web_context.get(), scheme.c_str(), on_scheme_request, &s, nullptr);
+        WebKitSecurityManager* security = webkit_web_context_get_security_manager(s.web_context.get());
+        webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    }
+
+    GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+    webkit_settings_set_enable_javascript(settings.get(), ws.javascript ? TRUE : FALSE);
+    GObjectPtr<WebKitWebsitePolicies> policies(
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.web_context.get(), "settings",
+                                              settings.get(), "website-policies", policies.get(), nullptr));
+    if (!view) throw SetupError("the web view could not be created");
+    s.view = WEBKIT_WEB_VIEW(view);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    s.window = window;
+    GtkWindow* w = GTK_WINDOW(window);
+    const std::string title(ws.title);
+    gtk_window_set_title(w, title.c_str());
+    gtk_window_set_default_size(w, ws.size.width, ws.size.height);  // logical pixels
+    gtk_window_set_resizable(w, ws.resizable ? TRUE : FALSE);
+    gtk_window_set_decorated(w, ws.decorations ? TRUE : FALSE);
+    gtk_window_set_deletable(w, ws.closable ? TRUE : FALSE);
+    gtk_window_set_accept_focus(w, ws.focusable ? TRUE : FALSE);
+    gtk_window_set_focus_on_map(w, ws.focus ? TRUE : FALSE);
+    gtk_window_set_skip_taskbar_hint(w, ws.skip_taskbar ? TRUE : FALSE);
+    gtk_window_set_keep_above(w, ws.always_on_top ? TRUE : FALSE);
+    gtk_window_set_keep_below(w, ws.always_on_bottom ? TRUE : FALSE);
+    set_window_icon(w, s.ctx.window_icon);
+
+    gtk_container_add(GTK_CONTAINER(window), view);
+    g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroy), &s);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &s);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &s);
+#ifdef CLAVORA_TEST_HOOKS
+    install_test_hooks(s, settings.get());
+#endif
+
+    webkit_web_view_load_uri(s.view, s.start_uri.c_str());
+    if (ws.maximized) gtk_window_maximize(w);
+    if (ws.visible) gtk_widget_show_all(window);
+    if (ws.focus) gtk_widget_grab_focus(view);
+}
+
+gboolean on_loop_ready(gpointer data) {
+    auto& s = *static_cast<Shell*>(data);
+    try {
+        create_main_window(s);
+    } catch (const std::exception& e) {
+        g_printerr("Failed to setup app: %s\n", e.what());
+        s.exit_status = 101;
+        close_main_window(s);
+    } catch (...) {
+        g_printerr("Failed to setup app: unknown error\n");
+        s.exit_status = 101;
+        close_main_window(s);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+gboolean on_sigterm(gpointer data) {
+    // Ends the application exactly like closing the window.
+    guarded("handling SIGTERM", [&] { close_main_window(*static_cast<Shell*>(data)); });
+    return G_SOURCE_CONTINUE;
+}
+
+// Without a DRM render node (no GPU: virtual machines, Xvfb) WebKit's DMA-BUF
+// renderer falls back to shared-memory buffers, and under X11 those were seen
+// to stall after the first frame: requestAnimationFrame stops and the page
+// stays blank. WebKit's older drawing path works there. A value the user set
+// is left alone.
+void choose_renderer() {
+    if (g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER")) return;
+    bool render_node = false;
+    if (GDir* dri = g_dir_open("/dev/dri", 0, nullptr)) {
+        while (const gchar* name = g_dir_read_name(dri)) render_node = render_node || g_str_has_prefix(name, "renderD");
+        g_dir_close(dri);
+    }
+    if (!render_node) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
+
+}  // namespace
+
+int run_shell(const core::AppContext& context) {
+    choose_renderer();  // before any other thread exists that could read the environment
+    const std::string id(context.config.identifier);
+    g_set_prgname(id.c_str());  // WM_CLASS and the program name
+    const std::string product(context.config.product_name);
+    g_set_application_name(product.c_str());
+
+    // The program takes no arguments of its own, and passes none to GTK.
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = g_getenv("DISPLAY");
+        throw ShellError(std::string("cannot open the display") + (display ? std::string(" '") + display + "'" : ""));
+    }
+    gdk_set_program_class(id.c_str());  // both halves of WM_CLASS are the identifier
+
+    Shell shell(context);
+    const guint term_source = g_unix_signal_add(SIGTERM, on_sigterm, &shell);
+    // The main window is made once the loop runs, as the first thing it does.
+    g_idle_add_full(G_PRIORITY_HIGH_IDLE, on_loop_ready, &shell, nullptr);
+    shell.loop_running = true;
+    gtk_main();
+    shell.loop_running = false;
+    g_source_remove(term_source);
+#ifdef CLAVORA_TEST_HOOKS
+    if (shell.stdin_watch) g_source_remove(shell.stdin_watch);
+#endif
+    return shell.exit_status;
+}
+
+}  // namespace clavora::platform

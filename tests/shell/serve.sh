@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The loopback server: one ready line, 127.0.0.1 only, every file of the UI
+# build byte for byte with the shell's content types, the page for routes.
+set -uo pipefail
+WORK=$(mktemp -d /tmp/clavora-serve-test.XXXXXX)
+SERVER_PID=""
+trap '[ -n "$SERVER_PID" ] && kill -KILL "$SERVER_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+# Starts the server; sets SERVER_PID and PORT from its ready line.
+# The output is emptied here, not by the child's redirection, so an earlier
+# run's line can never be mistaken for this one's.
+start_server() {
+    : >"$WORK/serve.out"
+    "$CLAVORA_SERVE" --port "$1" >>"$WORK/serve.out" 2>"$WORK/serve.err" &
+    SERVER_PID=$!
+    for _ in $(seq 1 200); do
+        [ -s "$WORK/serve.out" ] && break
+        kill -0 "$SERVER_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    local line
+    line=$(head -n1 "$WORK/serve.out")
+    [[ "$line" =~ ^listening\ on\ http://127\.0\.0\.1:([0-9]+)/$ ]] ||
+        fail "ready line was '$line' ($(cat "$WORK/serve.err"))"
+    PORT=${BASH_REMATCH[1]}
+}
+
+stop_server() {
+    kill -TERM "$SERVER_PID"
+    wait "$SERVER_PID"
+    local status=$?
+    SERVER_PID=""
+    [ "$status" = 0 ] || fail "SIGTERM gave status $status"
+}
+
+"$CLAVORA_SERVE" >/dev/null 2>&1
+[ $? = 2 ] || fail "no arguments should be a usage error"
+"$CLAVORA_SERVE" --port 70000 >/dev/null 2>&1
+[ $? = 2 ] || fail "an impossible port should be a usage error"
+
+start_server 0
+[ "$PORT" -gt 0 ] || fail "port 0 was printed"
+[ "$(wc -l <"$WORK/serve.out")" = 1 ] || fail "more than one line on stdout"
+listeners=$(ss -Hltn "sport = :$PORT" | awk '{print $4}')
+[ "$listeners" = "127.0.0.1:$PORT" ] || fail "listening on: $listeners"
+pass "--port 0 picks port $PORT, bound to 127.0.0.1 only"
+
+base="http://127.0.0.1:$PORT"
+get() { curl -s -o "$WORK/body" -w '%{http_code} %{content_type}' "$base$1"; }
+
+# Every file of the UI build, byte for byte.
+count=0
+while IFS= read -r -d '' file; do
+    rel=${file#"$CLAVORA_DIST"}
+    code=$(curl -s -o "$WORK/body" -w '%{http_code}' --path-as-is "$base$rel")
+    [ "$code" = 200 ] || fail "$rel answered $code"
+    cmp -s "$WORK/body" "$file" || fail "$rel differs from the file"
+    count=$((count + 1))
+done < <(find "$CLAVORA_DIST" -type f -print0)
+pass "$count files answered byte for byte"
+
+index="$CLAVORA_DIST/index.html"
+js=$(grep -o 'src="/assets/[^"]*\.js"' "$index" | head -n1 | sed 's/^src="//; s/"$//')
+css=$(grep -o 'href="/assets/[^"]*\.css"' "$index" | head -n1 | sed 's/^href="//; s/"$//')
+cases=(
+    "/|200 text/html|/index.html"
+    "$js|200 text/javascript|$js"
+    "$css|200 text/css|$css"
+    "/level/3|200 text/html|/index.html"
+    "/stories/a-story/2/|200 text/html|/index.html"
+    "/storyfiles/no-such-story.json|200 text/html|/index.html"
+    "/index?x=1|200 text/html|/index.html"
+)
+[ -f "$CLAVORA_DIST/storyfiles/story.json" ] &&
+    cases+=("/storyfiles/story.json|200 application/json|/storyfiles/story.json")
+[ -f "$CLAVORA_DIST/star.png" ] && cases+=("/star%2Epng|200 image/png|/star.png" "/STAR.PNG|200 text/html|/index.html")
+for c in "${cases[@]}"; do
+    IFS='|' read -r path want file <<<"$c"
+    got=$(get "$path")
+    [ "$got" = "$want" ] || fail "$path: '$got', expected '$want'"
+    cmp -s "$WORK/body" "$CLAVORA_DIST$file" || fail "$path did not answer $file"
+done
+head=$(curl -s -I -o /dev/null -w '%{http_code} %{content_type}' "$base/")
+[ "$head" = "200 text/html" ] || fail "HEAD / gave $head"
+pass "content types, routes and HEAD"
+
+stop_server
+pass "SIGTERM: status 0"
+
+# An explicit port is used as given.
+start_server "$PORT"
+[ "$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$PORT/")" = 200 ] || fail "explicit port not served"
+timeout 10 "$CLAVORA_SERVE" --port "$PORT" >/dev/null 2>"$WORK/busy.err"
+[ $? = 1 ] || fail "a busy port should fail with status 1"
+stop_server
+pass "--port $PORT serves on that port; a busy port fails"

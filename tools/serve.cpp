@@ -1,0 +1,109 @@
+// Loopback server for browser tests and benchmarks: answers
+// http://127.0.0.1:N/ from the compiled-in asset table with the same
+// resolution and content types as the shell.
+//
+//   clavora-serve --port N     (N = 0 picks a free port)
+
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "core/builtin.hpp"
+#include "core/resolve.hpp"
+#include "core/uri.hpp"
+
+namespace {
+
+// The request target as sent, still percent-encoded, without query or fragment.
+std::string raw_path(const httplib::Request& req) {
+    std::string_view target = req.target.empty() ? std::string_view(req.path) : std::string_view(req.target);
+    if (const auto end = target.find_first_of("?#"); end != std::string_view::npos) target = target.substr(0, end);
+    if (target.find("://") != std::string_view::npos) {  // absolute form
+        if (auto parts = clavora::core::parse_uri(target)) return parts->path;
+    }
+    return std::string(target);
+}
+
+int parse_port(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--port") {
+        char* end = nullptr;
+        const long port = std::strtol(argv[2], &end, 10);
+        if (end && *end == '\0' && end != argv[2] && port >= 0 && port <= 65535) return static_cast<int>(port);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int wanted = parse_port(argc, argv);
+    if (wanted < 0) {
+        std::fprintf(stderr, "usage: clavora-serve --port N   (0 picks a free port)\n");
+        return 2;
+    }
+
+    // Signals are taken by one thread that stops the server cleanly.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    try {
+        httplib::Server server;
+        // SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which
+        // would let a second server share a busy port instead of failing.
+        server.set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        });
+        const auto& table = clavora::core::builtin_assets();
+        server.Get(".*", [&table](const httplib::Request& req, httplib::Response& res) {
+            auto answer = clavora::core::answer_request(table, raw_path(req));
+            res.status = answer.status;
+            if (answer.status == 200) {
+                res.set_content(std::move(answer.body), std::string(answer.content_type));
+            } else {
+                res.set_content("Not Found", "text/plain");
+            }
+        });
+        server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            res.status = 500;
+            res.set_content("Internal Server Error", "text/plain");
+        });
+
+        int port = wanted;
+        if (wanted == 0) {
+            port = server.bind_to_any_port("127.0.0.1");
+        } else if (!server.bind_to_port("127.0.0.1", wanted)) {
+            port = -1;
+        }
+        if (port <= 0) {
+            std::fprintf(stderr, "clavora-serve: cannot listen on 127.0.0.1:%d\n", wanted);
+            return 1;
+        }
+
+        std::thread stopper([&server, stop_signals] {
+            int sig = 0;
+            sigwait(&stop_signals, &sig);
+            server.stop();
+        });
+        stopper.detach();
+
+        std::printf("listening on http://127.0.0.1:%d/\n", port);
+        std::fflush(stdout);
+        server.listen_after_bind();
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "clavora-serve: %s\n", e.what());
+        return 1;
+    }
+}
