@@ -1,4 +1,5 @@
 // Screenshot of a page in Debian's Chromium: node scripts/shot.mjs URL OUT.png [WIDTH] [HEIGHT] [JS to run first]
+// STORAGE='{"typingProgress":"..."}' seeds localStorage before the page loads; WAIT=ms waits longer.
 import { chromium } from 'playwright-core';
 
 const [url, out, w = '1200', h = '800', script] = process.argv.slice(2);
@@ -12,8 +13,13 @@ const browser = await chromium.launch({
 });
 const page = await browser.newPage({ viewport: { width: Number(w), height: Number(h) } });
 page.on('console', (m) => console.log('console:', m.text()));
+if (process.env.STORAGE) {
+  await page.addInitScript((entries) => {
+    for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+  }, JSON.parse(process.env.STORAGE));
+}
 await page.goto(url);
-await page.waitForTimeout(1200);
+await page.waitForTimeout(Number(process.env.WAIT ?? 1200));
 if (script) {
   await page.evaluate(script);
   await page.waitForTimeout(800);
