@@ -1,3 +1,157 @@
+import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useNavigate } from 'react-router';
+import type { Level } from '../content/types';
+import { levelByParam, nextLevel, sublevelAt } from '../content/lookup';
+import { averages, type SublevelResult } from './logic/engine';
+import { createLevelProgressStore, type KeyValueStorage } from './logic/levelProgress';
+import { useTypingRun } from './useTypingRun';
+import { StatsBar } from './StatsBar';
+import { TypingText } from './TypingText';
+import { VirtualKeyboard } from './VirtualKeyboard';
+import { CompletionPanel } from './CompletionPanel';
+
+interface ScreenState {
+  readonly level: Level;
+  readonly sublevelIndex: number;
+  readonly results: readonly SublevelResult[];
+  readonly levelComplete: boolean;
+  readonly levelAverages: SublevelResult;
+}
+
+const NO_FIGURES: SublevelResult = { wpm: 0, accuracy: 0 };
+
+// Reaching localStorage can itself throw (a profile that refuses storage); the store logs that.
+const pageStorage: KeyValueStorage = {
+  getItem: (key) => window.localStorage.getItem(key),
+  setItem: (key, value) => window.localStorage.setItem(key, value),
+};
+
+function textAt(level: Level, index: number): string {
+  return sublevelAt(level, index)?.text ?? level.sublevels[0]!.text;
+}
+
+function freshState(level: Level, sublevelIndex: number): ScreenState {
+  return { level, sublevelIndex, results: [], levelComplete: false, levelAverages: NO_FIGURES };
+}
+
+/** One level, typed sublevel by sublevel from its stored resume point. */
 export function LevelScreen({ levelId }: { levelId: string }) {
-  return <div data-screen="LevelScreen" className="py-12 text-center text-gray-400">LevelScreen {levelId}</div>;
+  const navigate = useNavigate();
+  const container = useRef<HTMLDivElement>(null);
+  const store = useMemo(
+    () => createLevelProgressStore({ storage: pageStorage, now: Date.now, log: (prefix, error) => console.error(prefix, error) }),
+    [],
+  );
+
+  const [screen, setScreenState] = useState(() => freshState(levelByParam(levelId), 0));
+  // Key handlers run outside rendering and read the state they act on from here.
+  const current = useRef(screen);
+  const setScreen = useCallback((next: ScreenState) => {
+    current.current = next;
+    setScreenState(next);
+  }, []);
+
+  const onFinish = useCallback(
+    (result: SublevelResult) => {
+      const s = current.current;
+      const total = s.level.sublevels.length;
+      const results = [...s.results, result];
+      if (s.sublevelIndex === total - 1) {
+        const levelAverages = averages(results);
+        store.recordLevelCompletion(s.level.id, total, levelAverages.wpm, levelAverages.accuracy);
+        setScreen({ ...s, results, levelComplete: true, levelAverages });
+      } else {
+        store.recordSublevelCompletion(s.level.id, s.sublevelIndex, total);
+        setScreen({ ...s, results });
+      }
+    },
+    [store, setScreen],
+  );
+
+  const restartRef = useRef<() => void>(() => {});
+  const onEscape = useCallback(() => restartRef.current(), []);
+
+  const { run, begin, reset } = useTypingRun({
+    initialText: textAt(screen.level, screen.sublevelIndex),
+    onEscape,
+    onFinish,
+    focusTarget: container,
+  });
+
+  // Restart: back to the first sublevel with an empty result list. Writes nothing to the store.
+  const restartLevel = useCallback(() => {
+    const s = current.current;
+    setScreen(freshState(s.level, 0));
+    begin(textAt(s.level, 0));
+  }, [begin, setScreen]);
+  useLayoutEffect(() => {
+    restartRef.current = restartLevel;
+  }, [restartLevel]);
+
+  const nextSublevel = useCallback(() => {
+    const s = current.current;
+    if (s.sublevelIndex >= s.level.sublevels.length - 1) return;
+    const sublevelIndex = s.sublevelIndex + 1;
+    setScreen({ ...s, sublevelIndex });
+    begin(textAt(s.level, sublevelIndex));
+  }, [begin, setScreen]);
+
+  // The route change shows the next level: the restart and the move to its resume point happen
+  // there, in one step before it is painted. The router applies a navigation as a transition, so
+  // a second Enter may arrive before that; it must not navigate twice.
+  const leaving = useRef<string | null>(null);
+  const goToNextLevel = useCallback(() => {
+    const following = nextLevel(current.current.level);
+    const to = following ? `/level/${following.id}` : '/';
+    if (leaving.current === to) return;
+    leaving.current = to;
+    navigate(to);
+  }, [navigate]);
+
+  // Showing a level, on first draw and whenever the route's level changes while the screen stays:
+  // restart, then move to the stored resume point, all before anything of the new level is painted.
+  useLayoutEffect(() => {
+    leaving.current = null;
+    const level = levelByParam(levelId);
+    const sublevelIndex = store.resumeIndex(level.id, level.sublevels.length);
+    setScreen(freshState(level, sublevelIndex));
+    begin(textAt(level, sublevelIndex));
+  }, [levelId, store, begin, setScreen]);
+
+  const { level, sublevelIndex, results, levelComplete, levelAverages } = screen;
+  const total = level.sublevels.length;
+
+  return (
+    <div ref={container} tabIndex={-1} data-screen="LevelScreen" className="py-8 outline-none">
+      <StatsBar wpm={run.wpm} accuracy={run.accuracy} onReset={reset} sublevelIndex={sublevelIndex} totalSublevels={total} />
+      {!run.finished ? (
+        <>
+          <TypingText text={run.text} currentPosition={run.currentPosition} typedChars={run.typedChars} wrongKeyPress={run.wrongKeyPress} />
+          <div className="mt-12">
+            <VirtualKeyboard pressedKey={run.pressedKey} />
+          </div>
+        </>
+      ) : levelComplete ? (
+        <CompletionPanel
+          isFullLevelComplete
+          wpm={levelAverages.wpm}
+          accuracy={levelAverages.accuracy}
+          levelId={level.id}
+          onReset={restartLevel}
+          onNextLevel={goToNextLevel}
+          sublevelResults={results}
+        />
+      ) : (
+        <CompletionPanel
+          wpm={run.wpm}
+          accuracy={run.accuracy}
+          levelId={level.id}
+          onReset={reset}
+          onNextLevel={nextSublevel}
+          sublevelIndex={sublevelIndex}
+          totalSublevels={total}
+        />
+      )}
+    </div>
+  );
 }

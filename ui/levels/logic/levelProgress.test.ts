@@ -1,0 +1,180 @@
+import { describe, expect, it } from 'vitest';
+import {
+  LOAD_FAILED,
+  SAVE_FAILED,
+  TYPING_PROGRESS_KEY,
+  createLevelProgressStore,
+  readTypingProgress,
+  resumeIndexOf,
+  type KeyValueStorage,
+} from './levelProgress';
+
+const T1 = Date.UTC(2024, 4, 6, 7, 8, 9, 12); // 2024-05-06T07:08:09.012Z
+const T2 = Date.UTC(2025, 0, 2, 3, 4, 5, 600); // 2025-01-02T03:04:05.600Z
+
+class FakeStorage implements KeyValueStorage {
+  value: string | null;
+  failGet = false;
+  failSet = false;
+  constructor(value: string | null = null) {
+    this.value = value;
+  }
+  getItem(key: string) {
+    expect(key).toBe(TYPING_PROGRESS_KEY);
+    if (this.failGet) throw new Error('store closed');
+    return this.value;
+  }
+  setItem(key: string, value: string) {
+    expect(key).toBe(TYPING_PROGRESS_KEY);
+    if (this.failSet) throw new Error('quota exceeded');
+    this.value = value;
+  }
+}
+
+function setup(stored: unknown, at = T1) {
+  const storage = new FakeStorage(stored === undefined ? null : typeof stored === 'string' ? stored : JSON.stringify(stored));
+  const logged: string[] = [];
+  const store = createLevelProgressStore({ storage, now: () => at, log: (prefix) => logged.push(prefix) });
+  return { storage, store, logged, record: (id: number) => JSON.parse(storage.value!)[String(id)] };
+}
+
+describe('recording a sublevel', () => {
+  it('the first write stores four fields in order', () => {
+    const { storage, store } = setup(undefined);
+    expect(store.recordSublevelCompletion(3, 0, 5)).toBe(true);
+    expect(storage.value).toBe(
+      '{"3":{"completed":false,"currentSublevel":1,"completedSublevels":1,"lastUpdated":"2024-05-06T07:08:09.012Z"}}',
+    );
+  });
+
+  it.each([
+    // [label, previous record, finished index, sublevel count, expected fields]
+    ['after index 3 the level resumes at its fifth', { completed: false, currentSublevel: 3, completedSublevels: 3 }, 3, 5,
+      { completed: false, currentSublevel: 4, completedSublevels: 4 }],
+    ['a restart moves the resume point back, not the maximum', { completed: false, currentSublevel: 3, completedSublevels: 3 }, 0, 5,
+      { completed: false, currentSublevel: 1, completedSublevels: 3 }],
+    ['a completed level practised again keeps its best figures', { completed: true, currentSublevel: 4, completedSublevels: 4, wpm: 45, accuracy: 96, lastUpdated: 'old', lastCompleted: 'done' }, 0, 5,
+      { completed: false, currentSublevel: 1, completedSublevels: 4, wpm: 45, accuracy: 96, lastCompleted: 'done' }],
+    ['a text-valued maximum counts as missing', { completed: false, currentSublevel: 2, completedSublevels: '7' }, 2, 10,
+      { completed: false, currentSublevel: 3, completedSublevels: 3 }],
+    ['a record that is not an object is replaced', 17, 1, 5,
+      { completed: false, currentSublevel: 2, completedSublevels: 2 }],
+  ])('%s', (_label, prev, index, total, want) => {
+    const { store, record } = setup({ '9': prev }, T2);
+    store.recordSublevelCompletion(9, index, total);
+    expect(record(9)).toMatchObject({ ...want, lastUpdated: '2025-01-02T03:04:05.600Z' });
+  });
+
+  it('keeps the other levels and writes members in ascending order of id', () => {
+    const { storage, store } = setup('{"12":{"completed":true},"x":1,"3":{"completed":false}}');
+    store.recordSublevelCompletion(7, 0, 5);
+    expect(Object.keys(JSON.parse(storage.value!))).toEqual(['3', '7', '12', 'x']);
+    expect(JSON.parse(storage.value!)['12']).toEqual({ completed: true });
+  });
+
+  it('keeps the previous fields first in their old order', () => {
+    const { storage, store } = setup({ '2': { wpm: 50, lastUpdated: 'a', extra: 'kept', completed: true } });
+    store.recordSublevelCompletion(2, 1, 5);
+    expect(Object.keys(JSON.parse(storage.value!)['2'])).toEqual([
+      'wpm', 'lastUpdated', 'extra', 'completed', 'currentSublevel', 'completedSublevels',
+    ]);
+  });
+});
+
+describe('recording a level completion', () => {
+  it.each([
+    ['a first completion takes the averages', { completed: false, currentSublevel: 3, completedSublevels: 3, lastUpdated: 'u' }, 43, 98,
+      {}, { wpm: 43, accuracy: 98 }],
+    ['best figures are kept, each on its own', { completed: false, currentSublevel: 4, completedSublevels: 4, wpm: 45, accuracy: 96, lastUpdated: 'u' }, 43, 98,
+      {}, { wpm: 45, accuracy: 98 }],
+    ['accuracy below 0 on a record without one stores 0', { completed: false, currentSublevel: 4, completedSublevels: 4 }, 12, -30,
+      {}, { wpm: 12, accuracy: 0 }],
+    ['text-valued best figures count as missing', { wpm: '90', accuracy: '99' }, 20, 80,
+      {}, { wpm: 20, accuracy: 80 }],
+  ])('%s', (_label, prev, wpm, accuracy, kept, want) => {
+    const { store, record } = setup({ '5': prev }, T2);
+    store.recordLevelCompletion(5, 5, wpm, accuracy);
+    const rec = record(5);
+    expect(rec).toEqual({
+      ...prev,
+      ...kept,
+      completed: true,
+      currentSublevel: 4,
+      completedSublevels: 4,
+      ...want,
+      lastCompleted: '2025-01-02T03:04:05.600Z',
+    });
+  });
+
+  it('a first completion adds its three fields after the old ones', () => {
+    const { storage, store } = setup({ '5': { completed: false, currentSublevel: 4, completedSublevels: 4, lastUpdated: 'u' } });
+    store.recordLevelCompletion(5, 5, 43, 98);
+    expect(storage.value).toBe(
+      '{"5":{"completed":true,"currentSublevel":4,"completedSublevels":4,"lastUpdated":"u",' +
+        '"wpm":43,"accuracy":98,"lastCompleted":"2024-05-06T07:08:09.012Z"}}',
+    );
+  });
+
+  it('a completion on a ten-sublevel level stores 9 and leaves lastUpdated alone', () => {
+    const { store, record } = setup({ '31': { completed: false, currentSublevel: 9, completedSublevels: 9, lastUpdated: 'u' } });
+    store.recordLevelCompletion(31, 10, 70, 95);
+    expect(record(31)).toMatchObject({ currentSublevel: 9, completedSublevels: 9, lastUpdated: 'u', completed: true });
+  });
+});
+
+describe('resume index', () => {
+  it.each([
+    ['no record', undefined, 5, 0],
+    ['in progress', { completed: false, currentSublevel: 3, completedSublevels: 3 }, 5, 3],
+    ['completed level starts again', { completed: true, currentSublevel: 4, completedSublevels: 4 }, 5, 0],
+    ['completed written as text is not completed', { completed: 'true', currentSublevel: 2 }, 5, 2],
+    ['clamped down', { completed: false, currentSublevel: 12 }, 5, 4],
+    ['clamped up', { completed: false, currentSublevel: -2 }, 5, 0],
+    ['text falls back to the maximum', { completed: false, currentSublevel: '2', completedSublevels: 3 }, 5, 3],
+    ['a fraction falls back to the maximum', { currentSublevel: 1.5, completedSublevels: 2 }, 5, 2],
+    ['null and text give 0', { currentSublevel: null, completedSublevels: '4' }, 5, 0],
+    ['ten sublevels at the ninth', { completed: false, currentSublevel: 8, completedSublevels: 8 }, 10, 8],
+  ])('%s', (_label, rec, total, want) => {
+    expect(resumeIndexOf(rec as Record<string, unknown> | undefined, total)).toBe(want);
+    const { store, logged } = setup(rec === undefined ? {} : { '4': rec });
+    expect(store.resumeIndex(4, total)).toBe(want);
+    expect(logged).toEqual([]);
+  });
+});
+
+describe('unusable stored values', () => {
+  it.each([
+    // [label, stored text, logs on load]
+    ['not JSON', '{"3": {completed', true],
+    ['JSON but an array', '[1,2]', false],
+    ['JSON but a number', '42', false],
+    ['JSON null', 'null', false],
+  ])('%s reads as no progress and is never overwritten', (_label, text, logsLoad) => {
+    const { storage, store, logged } = setup(text);
+    expect(readTypingProgress(storage).value).toEqual({});
+    expect(store.resumeIndex(3, 5)).toBe(0);
+    expect(store.recordSublevelCompletion(3, 0, 5)).toBe(false);
+    expect(store.recordLevelCompletion(3, 5, 40, 90)).toBe(false);
+    expect(storage.value).toBe(text);
+    expect(logged).toEqual([...(logsLoad ? [LOAD_FAILED] : []), SAVE_FAILED, SAVE_FAILED]);
+  });
+
+  it('a store that refuses to read is logged and written to by nobody', () => {
+    const { storage, store, logged } = setup({ '3': { completed: false, currentSublevel: 2 } });
+    storage.failGet = true;
+    expect(store.resumeIndex(3, 5)).toBe(0);
+    expect(store.recordSublevelCompletion(3, 2, 5)).toBe(false);
+    storage.failGet = false;
+    expect(store.resumeIndex(3, 5)).toBe(2);
+    expect(logged).toEqual([LOAD_FAILED, SAVE_FAILED]);
+  });
+
+  it('a store that refuses the write keeps its value and the failure is logged', () => {
+    const before = { '3': { completed: false, currentSublevel: 2, completedSublevels: 2 } };
+    const { storage, store, logged } = setup(before);
+    storage.failSet = true;
+    expect(store.recordLevelCompletion(3, 5, 40, 90)).toBe(false);
+    expect(JSON.parse(storage.value!)).toEqual(before);
+    expect(logged).toEqual([SAVE_FAILED]);
+  });
+});

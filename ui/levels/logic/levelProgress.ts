@@ -1,0 +1,151 @@
+// How far each level has got and its best figures, kept as one JSON text under "typingProgress".
+// The whole value is read afresh on every use and written back whole; nothing is cached.
+
+export const TYPING_PROGRESS_KEY = 'typingProgress';
+
+/** The part of the page's key-value store this module needs. Either call may throw. */
+export interface KeyValueStorage {
+  getItem(key: string): string | null;
+  setItem(key: string, value: string): void;
+}
+
+/** One level's record as this module writes it. Stored records may lack fields or hold other types. */
+export interface LevelProgress {
+  completed: boolean;
+  currentSublevel: number;
+  completedSublevels: number;
+  wpm?: number;
+  accuracy?: number;
+  lastUpdated?: string;
+  lastCompleted?: string;
+}
+
+type Json = Record<string, unknown>;
+
+export interface ProgressRead {
+  /** The stored object; {} when there is none or it cannot be used. */
+  readonly value: Json;
+  /** The text is there but cannot be read or parsed; `error` says why. */
+  readonly failed: boolean;
+  readonly error?: unknown;
+  /** A write may replace the stored text: it is missing or a JSON object. */
+  readonly writable: boolean;
+}
+
+export interface LevelProgressDeps {
+  readonly storage: KeyValueStorage;
+  /** Wall-clock milliseconds. */
+  readonly now: () => number;
+  /** Diagnostic console: a fixed prefix and the error. */
+  readonly log: (prefix: string, error: unknown) => void;
+}
+
+export const LOAD_FAILED = 'Failed to load typingProgress:';
+export const SAVE_FAILED = 'Failed to save typingProgress:';
+
+function isObject(v: unknown): v is Json {
+  return typeof v === 'object' && v !== null && !Array.isArray(v);
+}
+
+function numberOr0(v: unknown): number {
+  return typeof v === 'number' && Number.isFinite(v) ? v : 0;
+}
+
+/**
+ * Reads the whole store. A missing value is no progress; JSON that is not an object is no
+ * progress too, but a write must not replace it.
+ */
+export function readTypingProgress(storage: KeyValueStorage): ProgressRead {
+  let parsed: unknown;
+  try {
+    const text = storage.getItem(TYPING_PROGRESS_KEY);
+    if (text === null) return { value: {}, failed: false, writable: true };
+    parsed = JSON.parse(text);
+  } catch (error) {
+    return { value: {}, failed: true, error, writable: false };
+  }
+  return isObject(parsed)
+    ? { value: parsed, failed: false, writable: true }
+    : { value: {}, failed: false, writable: false };
+}
+
+/** The record stored for a level, as stored (fields unchecked), or undefined. */
+export function levelRecord(progress: Json, levelId: number): Json | undefined {
+  const rec = progress[String(levelId)];
+  return isObject(rec) ? rec : undefined;
+}
+
+/** 0-based sublevel at which a level of `total` sublevels resumes, from its stored record. */
+export function resumeIndexOf(record: Json | undefined, total: number): number {
+  if (!record || record.completed === true) return 0;
+  const stored = Number.isInteger(record.currentSublevel)
+    ? (record.currentSublevel as number)
+    : Number.isInteger(record.completedSublevels)
+      ? (record.completedSublevels as number)
+      : 0;
+  return Math.min(Math.max(stored, 0), total - 1);
+}
+
+export function createLevelProgressStore({ storage, now, log }: LevelProgressDeps) {
+  const stamp = () => new Date(now()).toISOString();
+
+  // Read, change one record, write the whole value back; abandoned (and logged) when the stored
+  // text is unusable or the store refuses, so the stored value is never damaged.
+  function update(levelId: number, change: (prev: Json) => Json): boolean {
+    const read = readTypingProgress(storage);
+    if (!read.writable) {
+      log(SAVE_FAILED, read.failed ? read.error : new Error('the stored value is not a JSON object'));
+      return false;
+    }
+    const key = String(levelId);
+    const prev = levelRecord(read.value, levelId) ?? {};
+    // Integer-like member names keep ascending order in JSON.stringify by themselves.
+    const next = { ...read.value, [key]: change(prev) };
+    try {
+      storage.setItem(TYPING_PROGRESS_KEY, JSON.stringify(next));
+      return true;
+    } catch (error) {
+      log(SAVE_FAILED, error);
+      return false;
+    }
+  }
+
+  return {
+    /** Resume index for the level screen; logs and gives 0 when the stored text cannot be read. */
+    resumeIndex(levelId: number, total: number): number {
+      const read = readTypingProgress(storage);
+      if (read.failed) {
+        log(LOAD_FAILED, read.error);
+        return 0;
+      }
+      return resumeIndexOf(levelRecord(read.value, levelId), total);
+    },
+
+    /** Sublevel `index` (not the last of `total`) has been finished. */
+    recordSublevelCompletion(levelId: number, index: number, total: number): boolean {
+      const next = Math.min(index + 1, total - 1);
+      return update(levelId, (prev) => ({
+        ...prev,
+        completed: false,
+        currentSublevel: next,
+        completedSublevels: Math.max(numberOr0(prev.completedSublevels), next),
+        lastUpdated: stamp(),
+      }));
+    },
+
+    /** The last sublevel has been finished with these level averages; best figures are kept. */
+    recordLevelCompletion(levelId: number, total: number, wpm: number, accuracy: number): boolean {
+      return update(levelId, (prev) => ({
+        ...prev,
+        completed: true,
+        currentSublevel: total - 1,
+        completedSublevels: total - 1,
+        wpm: Math.max(wpm, numberOr0(prev.wpm)),
+        accuracy: Math.max(accuracy, numberOr0(prev.accuracy), 0),
+        lastCompleted: stamp(),
+      }));
+    },
+  };
+}
+
+export type LevelProgressStore = ReturnType<typeof createLevelProgressStore>;

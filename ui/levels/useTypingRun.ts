@@ -1,0 +1,99 @@
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
+import { TypingRun, WRONG_KEY_FLASH_MS, type RunSnapshot, type SublevelResult } from './logic/engine';
+import { createSoundPlayer } from './sound';
+
+export interface TypingRunOptions {
+  /** Text of the run the screen starts with; later runs begin through `begin`. */
+  readonly initialText: string;
+  /** The screen's Escape action. */
+  readonly onEscape: () => void;
+  /** The screen's finish action, called once per finished run. */
+  readonly onFinish: (result: SublevelResult) => void;
+  /** The typing container, which takes the keyboard focus back after key presses, begins and resets. */
+  readonly focusTarget: RefObject<HTMLElement | null>;
+  /** While false (a screen still loading its text) key presses are ignored entirely. */
+  readonly active?: boolean;
+}
+
+export interface TypingRunControls {
+  readonly run: RunSnapshot;
+  begin(text: string): void;
+  reset(): void;
+}
+
+/**
+ * Binds the window's key events to one exercise run. The screen re-renders only when something
+ * it draws has changed, and at most once per key event.
+ */
+export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, active = true }: TypingRunOptions): TypingRunControls {
+  const engineRef = useRef<TypingRun | null>(null);
+  engineRef.current ??= new TypingRun(initialText);
+  const engine = engineRef.current;
+  const [run, setRun] = useState(() => engine.snapshot());
+
+  // The listener is added once; it reaches the screen's latest actions through this ref.
+  const latest = useRef({ onEscape, onFinish, active });
+  useLayoutEffect(() => {
+    latest.current = { onEscape, onFinish, active };
+  });
+
+  const publish = useCallback(() => setRun(engine.snapshot()), [engine]);
+  const focus = useCallback(() => focusTarget.current?.focus({ preventScroll: true }), [focusTarget]);
+
+  useEffect(() => {
+    const wrongKeySound = createSoundPlayer('/wrong-key-press.mp3', 'Error playing audio:');
+    const timers = new Set<number>();
+
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (!latest.current.active) return;
+      const out = engine.keyDown(event.key, Date.now());
+      if (out.preventDefault) event.preventDefault();
+      if (out.escape) {
+        latest.current.onEscape();
+        return;
+      }
+      if (out.wrongKey) {
+        wrongKeySound.play();
+        // Every wrong key schedules its own clearing and none is cancelled: the earliest ends the flash.
+        const id = window.setTimeout(() => {
+          timers.delete(id);
+          if (engine.clearFlash()) publish();
+        }, WRONG_KEY_FLASH_MS);
+        timers.add(id);
+      }
+      if (out.changed) publish();
+      if (out.runChanged) focus();
+      if (out.finished) latest.current.onFinish(out.finished);
+    };
+    const onKeyUp = () => {
+      if (engine.keyUp()) publish();
+    };
+
+    // Capture phase: the run sees every key before any panel's own Enter handling, so the Enter
+    // that moves on lands on the finished run and does not start the next run's clock.
+    window.addEventListener('keydown', onKeyDown, true);
+    window.addEventListener('keyup', onKeyUp, true);
+    return () => {
+      window.removeEventListener('keydown', onKeyDown, true);
+      window.removeEventListener('keyup', onKeyUp, true);
+      for (const id of timers) window.clearTimeout(id);
+      wrongKeySound.dispose();
+    };
+  }, [engine, publish, focus]);
+
+  const begin = useCallback(
+    (text: string) => {
+      engine.begin(text);
+      publish();
+      focus();
+    },
+    [engine, publish, focus],
+  );
+  const reset = useCallback(() => {
+    engine.reset();
+    publish();
+    focus();
+  }, [engine, publish, focus]);
+
+  return { run, begin, reset };
+}
