@@ -119,7 +119,7 @@ export function AppHeader() {
                     initial={{ opacity: 0, y: -5, scale: 0.95 }}
                     animate={{ opacity: 1, y: 0, scale: 1, transition: { type: 'spring', stiffness: 400, damping: 25 } }}
                     exit={{ opacity: 0, y: -5, scale: 0.95, transition: { duration: 0.2 } }}
-                    className="absolute right-0 z-50 mt-2 w-56 rounded-xl border border-gray-800 bg-gray-900/90 p-2 shadow-xl shadow-black/20 backdrop-blur-xl"
+                    className="absolute right-0 z-50 mt-2 w-56 rounded-xl border border-gray-800 bg-gray-900/90 p-2 shadow-lg shadow-black/20 backdrop-blur-xl"
                   >
                     <motion.div initial="hidden" animate="shown" transition={{ staggerChildren: 0.05 }}>
                       {SOCIAL_ENTRIES.map((s) => (
@@ -165,7 +165,7 @@ export function AppHeader() {
               animate={{ x: 0, opacity: 1 }}
               exit={{ x: '100%', opacity: 0 }}
               transition={spring30}
-              className="absolute top-16 right-0 bottom-0 w-full max-w-sm overflow-y-auto bg-gray-900 p-4 font-prompt shadow-xl"
+              className="absolute top-16 right-0 bottom-0 w-full max-w-sm overflow-y-auto bg-gray-900 p-4 font-prompt shadow-lg"
             >
               <motion.div initial="hidden" animate="shown" transition={{ delayChildren: 0.1, staggerChildren: 0.07 }}>
                 {NAV_ENTRIES.map((e) => (
