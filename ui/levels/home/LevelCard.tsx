@@ -152,7 +152,7 @@ export const LevelCard = memo(function LevelCard({ level, completed, filled, wpm
       <div className="@container relative p-6">
         <div className="mt-2 mb-4 flex flex-wrap items-start justify-between gap-x-3 gap-y-2">
           <h3
-            className={`min-w-40 flex-1 font-prompt text-xl leading-snug font-bold transition-colors duration-300 @[19rem]:text-2xl ${
+            className={`min-w-40 flex-1 font-prompt text-2xl leading-snug font-bold transition-colors duration-300 ${
               hovered ? 'home-nudge text-indigo-400' : 'text-white'
             }`}
           >
