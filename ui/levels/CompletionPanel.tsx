@@ -184,7 +184,7 @@ export function CompletionPanel({
                 </thead>
                 <tbody>
                   {sublevelResults.map((r, i) => (
-                    <tr key={i} className="border-b border-gray-700/50 last:border-b-0">
+                    <tr key={i} className="border-b border-gray-700/50">
                       <td className="px-4 py-2 text-gray-300">{i + 1}</td>
                       <td className="px-4 py-2 text-indigo-400">{r.wpm}</td>
                       <td className="px-4 py-2 text-purple-400">{r.accuracy}%</td>
