@@ -210,6 +210,17 @@ describe('theme', () => {
     await context.close();
   });
 
+  it('rests the stars while keys are pressed and lets them drift again afterwards', async () => {
+    const { page, context } = await open('/');
+    const states = () =>
+      page.evaluate(() => ['stars', 'stars2', 'stars3'].map((c) => document.querySelector(`.${c}`)!.getAnimations()[0]!.playState));
+    expect(await states()).toEqual(['running', 'running', 'running']);
+    await page.keyboard.press('f');
+    expect(await states()).toEqual(['paused', 'paused', 'paused']);
+    await expect.poll(states, { timeout: 10_000 }).toEqual(['running', 'running', 'running']);
+    await context.close();
+  });
+
   it('draws the star layers above the background, below the content, drifting at 50, 67 and 100 px/s', async () => {
     const { page, context } = await open('/');
     const layers = await page.evaluate(() =>
