@@ -2,13 +2,14 @@ import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import type { Level } from '../content/types';
 import { levelByParam, nextLevel, sublevelAt } from '../content/lookup';
-import { averages, type SublevelResult } from './logic/engine';
-import { createLevelProgressStore, type KeyValueStorage } from './logic/levelProgress';
-import { useTypingRun } from './useTypingRun';
-import { StatsBar } from './StatsBar';
-import { TypingText } from './TypingText';
-import { VirtualKeyboard } from './VirtualKeyboard';
-import { CompletionPanel } from './CompletionPanel';
+import { averages, type SublevelResult } from '../practice/logic/engine';
+import { createLevelProgressStore } from './logic/levelProgress';
+import { pageStorage } from '../practice/pageStorage';
+import { useTypingRun } from '../practice/useTypingRun';
+import { StatsBar } from '../practice/StatsBar';
+import { TypingText } from '../practice/TypingText';
+import { VirtualKeyboard } from '../practice/VirtualKeyboard';
+import { CompletionPanel } from '../practice/CompletionPanel';
 
 interface ScreenState {
   readonly level: Level;
@@ -19,12 +20,6 @@ interface ScreenState {
 }
 
 const NO_FIGURES: SublevelResult = { wpm: 0, accuracy: 0 };
-
-// Reaching localStorage can itself throw (a profile that refuses storage); the store logs that.
-const pageStorage: KeyValueStorage = {
-  getItem: (key) => window.localStorage.getItem(key),
-  setItem: (key, value) => window.localStorage.setItem(key, value),
-};
 
 function textAt(level: Level, index: number): string {
   return sublevelAt(level, index)?.text ?? level.sublevels[0]!.text;

@@ -2,6 +2,7 @@
 // Owning handles for the GLib objects the shell keeps or passes around.
 
 #include <glib-object.h>
+#include <webkit2/webkit2.h>
 
 #include <memory>
 
@@ -48,5 +49,12 @@ struct GBytesUnref {
     }
 };
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+
+struct UserScriptUnref {
+    void operator()(WebKitUserScript* s) const noexcept {
+        if (s) webkit_user_script_unref(s);
+    }
+};
+using UserScriptPtr = std::unique_ptr<WebKitUserScript, UserScriptUnref>;
 
 }  // namespace clavora::platform::gtk

@@ -60,6 +60,7 @@ struct Shell {
     WebKitWebView* view = nullptr;
     int exit_status = 0;
     bool loop_running = false;
+    bool software_rendering = false;
 
 #ifdef CLAVORA_TEST_HOOKS
     // Test-only: scripts read line by line from stdin run in the page once it
@@ -274,6 +275,16 @@ void make_profile_folder(const std::string& path) {
         throw SetupError("cannot create " + path + ": " + std::strerror(errno));
 }
 
+// Tells the page, before any of its scripts runs, that nothing is drawn by a
+// GPU: it then picks light effects (no backdrop blur, no endless animation),
+// which software rendering cannot draw at the typist's pace.
+void announce_software_rendering(WebKitUserContentManager* content) {
+    static constexpr const char* kMark = "document.documentElement.setAttribute('data-renderer', 'software');";
+    gtk::UserScriptPtr script(webkit_user_script_new(kMark, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content, script.get());  // takes its own reference
+}
+
 void create_main_window(Shell& s) {
     const core::AppConfig& config = s.ctx.config;
     const core::WindowSettings& ws = config.window;
@@ -301,8 +312,12 @@ void create_main_window(Shell& s) {
     GObjectPtr<WebKitWebsitePolicies> policies(
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
 
+    GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    if (s.software_rendering) announce_software_rendering(content.get());
+
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.web_context.get(), "settings",
-                                              settings.get(), "website-policies", policies.get(), nullptr));
+                                              settings.get(), "website-policies", policies.get(),
+                                              "user-content-manager", content.get(), nullptr));
     if (!view) throw SetupError("the web view could not be created");
     s.view = WEBKIT_WEB_VIEW(view);
 
@@ -358,25 +373,30 @@ gboolean on_sigterm(gpointer data) {
     return G_SOURCE_CONTINUE;
 }
 
-// Without a DRM render node (no GPU: virtual machines, Xvfb) WebKit's DMA-BUF
-// renderer falls back to shared-memory buffers, and under X11 those were seen
-// to stall after the first frame: requestAnimationFrame stops and the page
-// stays blank. WebKit's older drawing path works there. A value the user set
-// is left alone.
-void choose_renderer() {
-    if (g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER")) return;
-    bool render_node = false;
+// A DRM render node is what a GPU offers; without one (virtual machines, Xvfb,
+// older laptops without drivers) WebKit draws everything in software.
+bool has_render_node() {
+    bool found = false;
     if (GDir* dri = g_dir_open("/dev/dri", 0, nullptr)) {
-        while (const gchar* name = g_dir_read_name(dri)) render_node = render_node || g_str_has_prefix(name, "renderD");
+        while (const gchar* name = g_dir_read_name(dri)) found = found || g_str_has_prefix(name, "renderD");
         g_dir_close(dri);
     }
-    if (!render_node) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    return found;
+}
+
+// Without a render node WebKit's DMA-BUF renderer falls back to shared-memory
+// buffers, and under X11 those were seen to stall after the first frame:
+// requestAnimationFrame stops and the page stays blank. WebKit's older drawing
+// path works there. A value the user set is left alone.
+void choose_renderer(bool software) {
+    if (software && !g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER")) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
 }
 
 }  // namespace
 
 int run_shell(const core::AppContext& context) {
-    choose_renderer();  // before any other thread exists that could read the environment
+    const bool software = !has_render_node();
+    choose_renderer(software);  // before any other thread exists that could read the environment
     const std::string id(context.config.identifier);
     g_set_prgname(id.c_str());  // WM_CLASS and the program name
     const std::string product(context.config.product_name);
@@ -390,6 +410,7 @@ int run_shell(const core::AppContext& context) {
     gdk_set_program_class(id.c_str());  // both halves of WM_CLASS are the identifier
 
     Shell shell(context);
+    shell.software_rendering = software;
     const guint term_source = g_unix_signal_add(SIGTERM, on_sigterm, &shell);
     // The main window is made once the loop runs, as the first thing it does.
     g_idle_add_full(G_PRIORITY_HIGH_IDLE, on_loop_ready, &shell, nullptr);

@@ -1,11 +1,6 @@
-import { readTypingProgress, type KeyValueStorage } from '../logic/levelProgress';
+import { readTypingProgress } from '../logic/levelProgress';
+import { pageStorage } from '../../practice/pageStorage';
 import type { StoredProgress } from '../logic/levelBrowser';
-
-// The page's store, reached on each call: a store that throws (even on access) reads as no progress.
-const pageStorage: KeyValueStorage = {
-  getItem: (key) => window.localStorage.getItem(key),
-  setItem: (key, value) => window.localStorage.setItem(key, value),
-};
 
 /** The whole "typingProgress" object; missing, unreadable or not an object gives {}. */
 export function readStoredProgress(): StoredProgress {

@@ -3,11 +3,9 @@
 
 export const TYPING_PROGRESS_KEY = 'typingProgress';
 
-/** The part of the page's key-value store this module needs. Either call may throw. */
-export interface KeyValueStorage {
-  getItem(key: string): string | null;
-  setItem(key: string, value: string): void;
-}
+import type { KeyValueStorage } from '../../practice/logic/storage';
+
+export type { KeyValueStorage };
 
 /** One level's record as this module writes it. Stored records may lack fields or hold other types. */
 export interface LevelProgress {
