@@ -257,7 +257,12 @@ describe('level screen', () => {
         widths: [...new Set(spans.map((s) => s.getBoundingClientRect().width.toFixed(1)))],
         // The style's target width; the drawn width follows it over 0.2 s.
         progress: parseFloat(bar.style.width) / 100,
-        cursor: !!spans.find((s) => s.hasAttribute('data-current'))!.querySelector('.typing-cursor'),
+        // The blinking bar stands 1 px left of the current character and 0.1 em below its top.
+        cursor: (() => {
+          const c = spans.find((s) => s.hasAttribute('data-current'))!.getBoundingClientRect();
+          const bar = el.parentElement!.querySelector('.typing-cursor')!.getBoundingClientRect();
+          return [Math.round(bar.left - c.left), Math.round(bar.top - c.top), Math.round(bar.width)];
+        })(),
       };
     });
     expect(look).toEqual({
@@ -265,7 +270,7 @@ describe('level screen', () => {
       current: '\u00a0',
       widths: [expect.any(String)],
       progress: expect.closeTo(space / text.length, 2),
-      cursor: true,
+      cursor: [-1, 4, 3],
     });
     const rings = await page.locator('[data-ring-offset]').evaluateAll((els) => els.map((e) => Number(e.getAttribute('data-ring-offset'))));
     // Speed (any), accuracy 100 % (full) and sublevel 3 of 5 (three fifths).

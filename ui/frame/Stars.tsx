@@ -1,4 +1,5 @@
 import { useEffect, useRef } from 'react';
+import { useEffectsMode } from '../practice/effectsMode';
 
 // How long the stars rest after the last key press.
 const REST_MS = 2000;
@@ -10,10 +11,12 @@ const REST_MS = 2000;
  */
 export function Stars() {
   const ref = useRef<HTMLDivElement>(null);
+  // Light effects keep the stars still anyway: nothing to do per key.
+  const light = useEffectsMode() === 'light';
 
   useEffect(() => {
     const el = ref.current;
-    if (!el) return;
+    if (!el || light) return;
     let timer: ReturnType<typeof setTimeout> | undefined;
     const onKey = () => {
       el.classList.add('stars-resting');
@@ -24,8 +27,9 @@ export function Stars() {
     return () => {
       window.removeEventListener('keydown', onKey, { capture: true });
       clearTimeout(timer);
+      el.classList.remove('stars-resting');
     };
-  }, []);
+  }, [light]);
 
   return (
     <div ref={ref} className="stars-container" aria-hidden="true">

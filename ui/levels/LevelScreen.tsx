@@ -66,7 +66,7 @@ export function LevelScreen({ levelId }: { levelId: string }) {
   const restartRef = useRef<() => void>(() => {});
   const onEscape = useCallback(() => restartRef.current(), []);
 
-  const { run, begin, reset } = useTypingRun({
+  const { run, feed, begin, reset } = useTypingRun({
     initialText: textAt(screen.level, screen.sublevelIndex),
     onEscape,
     onFinish,
@@ -118,12 +118,12 @@ export function LevelScreen({ levelId }: { levelId: string }) {
 
   return (
     <div ref={container} tabIndex={-1} data-screen="LevelScreen" className="py-8 outline-none">
-      <StatsBar wpm={run.wpm} accuracy={run.accuracy} onReset={reset} sublevelIndex={sublevelIndex} totalSublevels={total} />
+      <StatsBar wpm={run.wpm} accuracy={run.accuracy} onReset={reset} sublevelIndex={sublevelIndex} totalSublevels={total} feed={feed} />
       {!run.finished ? (
         <>
-          <TypingText text={run.text} currentPosition={run.currentPosition} typedChars={run.typedChars} wrongKeyPress={run.wrongKeyPress} />
+          <TypingText text={run.text} currentPosition={run.currentPosition} typedChars={run.typedChars} wrongKeyPress={run.wrongKeyPress} feed={feed} />
           <div className="mt-12">
-            <VirtualKeyboard pressedKey={run.pressedKey} />
+            <VirtualKeyboard pressedKey={run.pressedKey} feed={feed} />
           </div>
         </>
       ) : levelComplete ? (

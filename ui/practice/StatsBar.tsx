@@ -1,5 +1,7 @@
 import { memo } from 'react';
 import { ProgressRing } from './ProgressRing';
+import { useRunValue, type RunFeed } from './runFeed';
+import type { RunSnapshot } from './logic/engine';
 
 export interface StatsBarProps {
   wpm: number;
@@ -7,7 +9,12 @@ export interface StatsBarProps {
   onReset: () => void;
   sublevelIndex?: number;
   totalSublevels?: number;
+  /** The live run: its figures replace `wpm` and `accuracy` key by key. */
+  feed?: RunFeed;
 }
+
+const pickWpm = (s: RunSnapshot) => s.wpm;
+const pickAccuracy = (s: RunSnapshot) => s.accuracy;
 
 interface CardProps {
   caption: string;
@@ -34,7 +41,9 @@ function Card({ caption, value, gradient, hover, rgb, fraction }: CardProps) {
 }
 
 /** Live speed, accuracy and sublevel position, with the restart hint and its Reset button. */
-export const StatsBar = memo(function StatsBar({ wpm, accuracy, onReset, sublevelIndex = 0, totalSublevels = 1 }: StatsBarProps) {
+export const StatsBar = memo(function StatsBar({ wpm: givenWpm, accuracy: givenAccuracy, onReset, sublevelIndex = 0, totalSublevels = 1, feed }: StatsBarProps) {
+  const wpm = useRunValue(feed, pickWpm, givenWpm);
+  const accuracy = useRunValue(feed, pickAccuracy, givenAccuracy);
   return (
     <div className="mb-8 flex flex-col gap-4 md:flex-row md:items-center md:justify-between">
       <div className="flex flex-wrap gap-4">

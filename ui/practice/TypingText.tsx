@@ -1,24 +1,28 @@
-import { memo, useEffect, useLayoutEffect, useRef, type RefObject } from 'react';
-import type { TypedChar } from './logic/engine';
+import { memo, useEffect, useLayoutEffect, useMemo, useRef } from 'react';
+import type { RunSnapshot, TypedChar } from './logic/engine';
+import type { RunFeed } from './runFeed';
+import { useEffectsMode } from './effectsMode';
 
 export interface TypingTextProps {
   text: string;
   currentPosition: number;
   typedChars: readonly TypedChar[];
   wrongKeyPress: boolean;
+  /** The live run: key presses are drawn from it without re-rendering the text. */
+  feed?: RunFeed;
 }
 
-// A key press touches at most two characters. The text is cut into fixed blocks so that a key
-// press re-renders only the block(s) around the cursor, and inside a block only the characters
-// whose state moved: the work per key stays the same however long the text is.
-const BLOCK = 48;
+// React lays the characters out once per text. Their states are classes that the painter below
+// sets itself: a key press changes the classes of the characters it moved over, moves the cursor
+// overlay by a transform and sets the progress line's width. Nothing is laid out again and the
+// work per key is the same however long the text is.
 
-type CharState = 0 | 1 | 2;
-const PENDING = 0;
-const CORRECT = 1;
-const WRONG = 2;
-
-const STATE_CLASS = ['text-gray-500', 'text-green-400', 'text-red-400'] as const;
+const STATE_CLASS = {
+  pending: 'inline-block text-gray-500',
+  correct: 'inline-block text-green-400',
+  wrong: 'inline-block text-red-400',
+  current: 'inline-block text-white',
+} as const;
 
 const INDIGO_500 = '#6366f1';
 const RED_500 = '#ef4444';
@@ -29,73 +33,8 @@ function glyph(ch: string): string {
   return ch === ' ' ? '\u00a0' : ch;
 }
 
-const PlainChar = memo(function PlainChar({ ch, state }: { ch: string; state: CharState }) {
-  return <span className={`inline-block ${STATE_CLASS[state]}`}>{glyph(ch)}</span>;
-});
-
-const CurrentChar = memo(function CurrentChar({
-  ch,
-  flash,
-  boxRef,
-}: {
-  ch: string;
-  flash: boolean;
-  boxRef: RefObject<HTMLSpanElement | null>;
-}) {
-  const cursor = useRef<HTMLSpanElement>(null);
-  const underline = useRef<HTMLSpanElement>(null);
-  const cover = useRef<HTMLSpanElement>(null);
-
-  // Started when the flash turns on and left to run out: clearing the flash stops nothing.
-  useEffect(() => {
-    if (!flash) return;
-    cursor.current?.animate([{ transform: 'translateX(-2px)' }, { transform: 'translateX(2px)' }, { transform: 'translateX(-2px)' }, { transform: 'translateX(2px)' }, { transform: 'translateX(0)' }], FLASH);
-    const colours = [{ backgroundColor: INDIGO_500 }, { backgroundColor: RED_500 }, { backgroundColor: INDIGO_500 }];
-    cursor.current?.animate(colours, FLASH);
-    underline.current?.animate(colours, FLASH);
-    cover.current?.animate([{ opacity: 0 }, { opacity: 1 }, { opacity: 0 }], FLASH);
-  }, [flash]);
-
-  return (
-    <span ref={boxRef} data-current="" className="relative inline-block text-white">
-      {glyph(ch)}
-      <span ref={cover} aria-hidden className="pointer-events-none absolute inset-0 bg-red-500/20 opacity-0" />
-      <span
-        ref={cursor}
-        aria-hidden
-        className="typing-cursor pointer-events-none absolute -left-px top-[0.1em] h-[1.2em] w-[3px] rounded-sm bg-indigo-500"
-      />
-      <span ref={underline} aria-hidden className="pointer-events-none absolute inset-x-0 bottom-0 h-0.5 bg-indigo-500 opacity-70" />
-    </span>
-  );
-}, (a, b) => a.ch === b.ch && a.flash === b.flash);
-
-interface BlockProps {
-  text: string;
-  start: number;
-  end: number;
-  /** Cursor index inside the block, -1 before it, end - start past it. */
-  cursor: number;
-  flash: boolean;
-  typedChars: readonly TypedChar[];
-  boxRef: RefObject<HTMLSpanElement | null>;
-}
-
-// The typed list only grows during a run, so records left of a block's cursor never change
-// once drawn: a block is redrawn when its cursor, flash or text moves, or for a new list.
-const Block = memo(function Block({ text, start, end, cursor, flash, typedChars, boxRef }: BlockProps) {
-  const out = [];
-  for (let k = start; k < end; k++) {
-    const local = k - start;
-    if (local === cursor) {
-      out.push(<CurrentChar key={k} ch={text[k]!} flash={flash} boxRef={boxRef} />);
-    } else {
-      const state = local < cursor ? (typedChars[k]?.correct ? CORRECT : WRONG) : PENDING;
-      out.push(<PlainChar key={k} ch={text[k]!} state={state} />);
-    }
-  }
-  return <>{out}</>;
-});
+/** What the painter draws from: the props, or the feed's latest snapshot. */
+type Shown = Pick<RunSnapshot, 'text' | 'currentPosition' | 'typedChars' | 'wrongKeyPress'>;
 
 /** Whether centring `el` would move the page: it is off centre and the page can scroll that way. */
 function needsScroll(el: HTMLElement): boolean {
@@ -107,55 +46,233 @@ function needsScroll(el: HTMLElement): boolean {
   return off < 0 ? page.scrollTop > 0 : page.scrollTop + window.innerHeight < page.scrollHeight - 1;
 }
 
-/** The run's text with each character coloured by its state, the cursor and the progress line. */
-export const TypingText = memo(function TypingText({ text, currentPosition, typedChars, wrongKeyPress }: TypingTextProps) {
-  const current = useRef<HTMLSpanElement | null>(null);
+interface Parts {
+  text: HTMLElement;
+  overlay: HTMLElement;
+  cursor: HTMLElement;
+  underline: HTMLElement;
+  cover: HTMLElement;
+  progress: HTMLElement;
+}
 
-  const blocks = [];
-  for (let start = 0; start < text.length; start += BLOCK) {
-    const end = Math.min(start + BLOCK, text.length);
-    const cursor = currentPosition < start ? -1 : Math.min(currentPosition, end) - start;
-    blocks.push(
-      <Block
-        key={start}
-        text={text}
-        start={start}
-        end={end}
-        cursor={cursor}
-        flash={wrongKeyPress && cursor < end - start && cursor >= 0}
-        typedChars={typedChars}
-        boxRef={current}
-      />,
-    );
+interface Box {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
+/** Draws a run's state onto the laid-out characters and remembers what it drew. */
+class Painter {
+  private text = '';
+  private position = -1;
+  private flash = false;
+  private light = false;
+  private boxes: Box[] | null = null;
+  private lastY = Number.NaN;
+  private scrollFrame = 0;
+
+  constructor(private readonly parts: Parts) {}
+
+  setLight(light: boolean) {
+    this.light = light;
+    this.drawFlashState();
   }
 
-  // Keep the character to type next in view: centred vertically, the least move sideways. Done in
-  // the next frame, when layout is due anyway, so a key press never forces a layout of its own;
-  // keys faster than frames only scroll for the last of them.
-  useLayoutEffect(() => {
-    if (currentPosition >= text.length) return;
-    const frame = requestAnimationFrame(() => {
-      const el = current.current;
+  /** Everything, as after a new text, a reset or a restart. */
+  full(s: Shown) {
+    this.text = s.text;
+    this.boxes = null;
+    this.lastY = Number.NaN;
+    const chars = this.parts.text.children;
+    for (let k = 0; k < chars.length; k++) this.drawChar(chars[k] as HTMLElement, k, s);
+    this.position = s.currentPosition;
+    this.flash = false;
+    this.afterMove(s);
+    this.setFlash(s.wrongKeyPress, false);
+  }
+
+  /** Only what changed since the last drawing. */
+  update(s: Shown) {
+    if (s.text !== this.text) return; // the screen re-renders for a new text and draws it whole
+    if (s.currentPosition !== this.position) {
+      const chars = this.parts.text.children;
+      const from = Math.min(this.position, s.currentPosition);
+      const to = Math.min(Math.max(this.position, s.currentPosition), chars.length - 1);
+      for (let k = Math.max(from, 0); k <= to; k++) this.drawChar(chars[k] as HTMLElement, k, s);
+      this.position = s.currentPosition;
+      this.afterMove(s);
+    }
+    this.setFlash(s.wrongKeyPress, true);
+  }
+
+  /** The characters moved (a new width, faces loaded): measure again at the next need. */
+  remeasure() {
+    this.boxes = null;
+    this.placeOverlay();
+  }
+
+  dispose() {
+    cancelAnimationFrame(this.scrollFrame);
+  }
+
+  private drawChar(el: HTMLElement, k: number, s: Shown) {
+    const state = k === s.currentPosition ? 'current' : k > s.currentPosition ? 'pending' : s.typedChars[k]?.correct ? 'correct' : 'wrong';
+    const cls = STATE_CLASS[state];
+    if (el.className !== cls) el.className = cls;
+    if (state === 'current') el.setAttribute('data-current', '');
+    else if (el.hasAttribute('data-current')) el.removeAttribute('data-current');
+  }
+
+  private afterMove(s: Shown) {
+    const { progress } = this.parts;
+    progress.style.width = `${s.text.length === 0 ? 0 : (s.currentPosition / s.text.length) * 100}%`;
+    this.placeOverlay();
+  }
+
+  /** Character boxes relative to the panel, read in one layout and kept until they move. */
+  private measure(): Box[] {
+    if (!this.boxes) {
+      const chars = this.parts.text.children;
+      const boxes: Box[] = [];
+      for (let k = 0; k < chars.length; k++) {
+        const el = chars[k] as HTMLElement;
+        boxes.push({ x: el.offsetLeft, y: el.offsetTop, w: el.offsetWidth, h: el.offsetHeight });
+      }
+      this.boxes = boxes;
+    }
+    return this.boxes;
+  }
+
+  private placeOverlay() {
+    const { overlay, cursor } = this.parts;
+    const box = this.position < this.text.length ? this.measure()[this.position] : undefined;
+    if (!box) {
+      overlay.style.visibility = 'hidden';
+      return;
+    }
+    const s = overlay.style;
+    s.visibility = '';
+    const width = `${box.w}px`;
+    const height = `${box.h}px`;
+    if (s.width !== width) s.width = width;
+    if (s.height !== height) s.height = height;
+    s.transform = `translate(${box.x}px, ${box.y}px)`;
+    // The blink starts over wherever the cursor lands, so it shows at once (light effects: no blink).
+    if (!this.light) for (const a of cursor.getAnimations()) a.currentTime = 0;
+    if (box.y !== this.lastY) {
+      this.lastY = box.y;
+      this.scrollToCurrent();
+    }
+  }
+
+  // Keep the character to type next in view: centred vertically, the least move sideways. Only a
+  // new line can need it. Done in the next frame, when layout is due anyway; keys faster than
+  // frames only scroll for the last of them. Light effects jump there at once.
+  private scrollToCurrent() {
+    cancelAnimationFrame(this.scrollFrame);
+    this.scrollFrame = requestAnimationFrame(() => {
+      const el = this.parts.text.children[this.position] as HTMLElement | undefined;
       if (!el || !needsScroll(el)) return;
       try {
-        el.scrollIntoView({ behavior: 'smooth', block: 'center', inline: 'nearest' });
+        el.scrollIntoView({ behavior: this.light ? 'instant' : 'smooth', block: 'center', inline: 'nearest' });
       } catch {
         el.scrollIntoView();
       }
     });
-    return () => cancelAnimationFrame(frame);
-  }, [currentPosition, text]);
+  }
 
-  const progress = text.length === 0 ? 0 : (currentPosition / text.length) * 100;
+  // The wrong-key flash: started when it turns on and left to run out; clearing it stops nothing.
+  // Light effects show the red state for as long as the flash is on instead of animating it.
+  private setFlash(on: boolean, animate: boolean) {
+    if (on === this.flash) return;
+    this.flash = on;
+    if (on && animate && !this.light) {
+      const { cursor, underline, cover } = this.parts;
+      cursor.animate([{ transform: 'translateX(-2px)' }, { transform: 'translateX(2px)' }, { transform: 'translateX(-2px)' }, { transform: 'translateX(2px)' }, { transform: 'translateX(0)' }], FLASH);
+      const colours = [{ backgroundColor: INDIGO_500 }, { backgroundColor: RED_500 }, { backgroundColor: INDIGO_500 }];
+      cursor.animate(colours, FLASH);
+      underline.animate(colours, FLASH);
+      cover.animate([{ opacity: 0 }, { opacity: 1 }, { opacity: 0 }], FLASH);
+    }
+    this.drawFlashState();
+  }
+
+  private drawFlashState() {
+    const red = this.light && this.flash;
+    const { cursor, underline, cover } = this.parts;
+    cursor.classList.toggle('bg-red-500', red);
+    cursor.classList.toggle('bg-indigo-500', !red);
+    underline.classList.toggle('bg-red-500', red);
+    underline.classList.toggle('bg-indigo-500', !red);
+    cover.classList.toggle('opacity-0', !red);
+  }
+}
+
+/** The run's text with each character coloured by its state, the cursor and the progress line. */
+export const TypingText = memo(function TypingText({ text, currentPosition, typedChars, wrongKeyPress, feed }: TypingTextProps) {
+  const light = useEffectsMode() === 'light';
+  const textBox = useRef<HTMLDivElement>(null);
+  const overlay = useRef<HTMLDivElement>(null);
+  const cursor = useRef<HTMLSpanElement>(null);
+  const underline = useRef<HTMLSpanElement>(null);
+  const cover = useRef<HTMLSpanElement>(null);
+  const progress = useRef<HTMLDivElement>(null);
+  const painter = useRef<Painter | null>(null);
+
+  // One box per character, with no state of its own: the painter owns the classes.
+  const chars = useMemo(() => Array.from(text, (_, k) => <span key={k}>{glyph(text[k]!)}</span>), [text]);
+
+  useLayoutEffect(() => {
+    painter.current = new Painter({
+      text: textBox.current!,
+      overlay: overlay.current!,
+      cursor: cursor.current!,
+      underline: underline.current!,
+      cover: cover.current!,
+      progress: progress.current!,
+    });
+    const p = painter.current;
+    // The characters move when the window's width or the faces change, never on a key press.
+    const watch = new ResizeObserver(() => p.remeasure());
+    watch.observe(textBox.current!);
+    const fonts = document.fonts;
+    const onFonts = () => p.remeasure();
+    fonts?.addEventListener?.('loadingdone', onFonts);
+    return () => {
+      watch.disconnect();
+      fonts?.removeEventListener?.('loadingdone', onFonts);
+      p.dispose();
+      painter.current = null;
+    };
+  }, []);
+
+  useLayoutEffect(() => painter.current?.setLight(light), [light]);
+
+  // What the screen hands over is drawn whole; the feed then adds each key press.
+  useLayoutEffect(() => {
+    painter.current?.full(feed && feed.get().text === text ? feed.get() : { text, currentPosition, typedChars, wrongKeyPress });
+  }, [text, currentPosition, typedChars, wrongKeyPress, feed]);
+  useEffect(() => {
+    if (!feed) return;
+    return feed.subscribe(() => painter.current?.update(feed.get()));
+  }, [feed]);
+
   return (
     <div className="glass relative mb-8 overflow-hidden rounded-lg p-6 shadow-lg">
-      <div data-typing-text="" className="font-source-code-pro text-4xl leading-relaxed">
-        {blocks}
+      <div ref={textBox} data-typing-text="" className="font-source-code-pro text-4xl leading-relaxed">
+        {chars}
+      </div>
+      {/* At the panel's padding box origin, like the characters' offsets. */}
+      <div ref={overlay} aria-hidden data-cursor-box="" className="pointer-events-none absolute top-0 left-0">
+        <span ref={cover} className="absolute inset-0 bg-red-500/20 opacity-0" />
+        <span ref={cursor} data-cursor="" className="typing-cursor absolute -left-px top-[0.1em] h-[1.2em] w-[3px] rounded-sm bg-indigo-500 text-4xl" />
+        <span ref={underline} className="absolute inset-x-0 bottom-0 h-0.5 bg-indigo-500 opacity-70" />
       </div>
       <div
+        ref={progress}
         data-progress=""
         className="absolute bottom-0 left-0 h-1 rounded-b-lg bg-linear-to-r from-indigo-600 to-purple-600 transition-[width] duration-200 ease-out"
-        style={{ width: `${progress}%` }}
       />
     </div>
   );

@@ -15,6 +15,10 @@ import {
   type ThemeName,
 } from './keyboardLayout';
 import { createSoundPlayer, type SoundPlayer } from './sound';
+import { useRunValue, type RunFeed } from './runFeed';
+import type { RunSnapshot } from './logic/engine';
+import { chooseEffects, useEffectsMode } from './effectsMode';
+import { effectsButtonText, otherEffects } from './logic/effects';
 import './VirtualKeyboard.css';
 
 const CLICK_SOUND = '/computer-keyboard-press-single-key.mp3';
@@ -70,7 +74,7 @@ interface KeyProps {
   cap: KeyCap;
   theme: ThemeName;
   lit: boolean;
-  /** The lit key's ripple is showing. */
+  /** The lit key's ripple is showing (never with light effects). */
   rippling: boolean;
   /** Changes with every press of this key, so a repeated press restarts the ripple. */
   press: number;
@@ -171,13 +175,20 @@ function RecentKeys({ recent }: { recent: readonly RecentKey[] }) {
 export interface VirtualKeyboardProps {
   /** The run's pressed key: the lower-cased value of the latest key press, empty after a release. */
   pressedKey?: string;
+  /** The live run: its pressed key replaces `pressedKey` key by key. */
+  feed?: RunFeed;
 }
+
+const pickPressed = (s: RunSnapshot) => s.pressedKey;
 
 /**
  * A keyboard that lights the last key pressed, clicks on each new press and lists the recent
  * ones. Its theme, layout and list live only as long as it is shown.
  */
-export function VirtualKeyboard({ pressedKey = '' }: VirtualKeyboardProps) {
+export function VirtualKeyboard({ pressedKey: givenKey = '', feed }: VirtualKeyboardProps) {
+  const pressedKey = useRunValue(feed, pickPressed, givenKey);
+  const effects = useEffectsMode();
+  const light = effects === 'light';
   const [theme, setTheme] = useState<ThemeName>('default');
   // Fitted to the window at once, so a narrow window never shows the full layout first.
   const [fit, setFit] = useState(() => fitLayout('full', window.innerWidth));
@@ -198,7 +209,8 @@ export function VirtualKeyboard({ pressedKey = '' }: VirtualKeyboardProps) {
       const press = lit.press + 1;
       setLit({ key, press });
       setRecent((list) => pushRecent(list, { id: press, key }));
-      setFlash(true);
+      // The flash only times the ripple, which light effects leave out.
+      if (!light) setFlash(true);
     }
   }
 
@@ -247,7 +259,10 @@ export function VirtualKeyboard({ pressedKey = '' }: VirtualKeyboardProps) {
             </ControlButton>
           )}
         </div>
-        <ControlButton onClick={() => setTheme(nextTheme)}>{themeButtonText(theme)}</ControlButton>
+        <div className="flex gap-2">
+          <ControlButton onClick={() => chooseEffects(otherEffects(effects))}>{effectsButtonText(effects)}</ControlButton>
+          <ControlButton onClick={() => setTheme(nextTheme)}>{themeButtonText(theme)}</ControlButton>
+        </div>
       </div>
 
       {historyShown && <RecentKeys recent={recent} />}
@@ -272,7 +287,7 @@ export function VirtualKeyboard({ pressedKey = '' }: VirtualKeyboardProps) {
                     cap={cap}
                     theme={theme}
                     lit={on}
-                    rippling={on && flash}
+                    rippling={on && flash && !light}
                     press={on ? lit.press : 0}
                     delay={0.1 + r * 0.03 + i * 0.02}
                   />

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { createSoundPlayer, type AudioContextLike, type AudioHost } from './sound';
+import { REST_AFTER_MS, createSoundPlayer, type AudioContextLike, type AudioHost } from './sound';
 
 interface FakeSource {
   buffer: unknown;
@@ -14,12 +14,18 @@ interface FakeSource {
 /** A host whose context records every source; parts can be made to fail. */
 function fakeHost(opts: { state?: string; fetch?: () => Promise<ArrayBuffer>; decode?: () => Promise<unknown>; context?: () => never; source?: () => never } = {}) {
   const sources: FakeSource[] = [];
-  const calls = { fetch: 0, decode: 0, resume: 0 };
+  const calls = { fetch: 0, decode: 0, resume: 0, suspend: 0 };
   const context = {
     state: opts.state ?? 'running',
     destination: {},
     resume() {
       calls.resume++;
+      context.state = 'running';
+      return Promise.resolve();
+    },
+    suspend() {
+      calls.suspend++;
+      context.state = 'suspended';
       return Promise.resolve();
     },
     decodeAudioData() {
@@ -57,7 +63,10 @@ function fakeHost(opts: { state?: string; fetch?: () => Promise<ArrayBuffer>; de
 
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.useRealTimers();
+});
 
 describe('sound player', () => {
   it('fetches and decodes once, and each play cuts off the one before', async () => {
@@ -74,6 +83,32 @@ describe('sound player', () => {
       [1, 0],
     ]);
     expect(sources.every((s) => (s.buffer as { decoded: boolean }).decoded)).toBe(true);
+  });
+
+  it('has the sound decoded before the first play', async () => {
+    const { host, calls } = fakeHost();
+    createSoundPlayer('/click.mp3', 'x', host);
+    await settle();
+    expect(calls).toMatchObject({ fetch: 1, decode: 1 });
+  });
+
+  it('lets the context rest once nothing has played for a while, and wakes it for the next sound', async () => {
+    vi.useFakeTimers();
+    const { host, calls, sources } = fakeHost();
+    const player = createSoundPlayer('/click.mp3', 'x', host);
+    await vi.advanceTimersByTimeAsync(REST_AFTER_MS - 100);
+    player.play(); // a play puts the rest off
+    await vi.advanceTimersByTimeAsync(REST_AFTER_MS - 100);
+    expect(calls.suspend).toBe(0);
+    await vi.advanceTimersByTimeAsync(200);
+    expect(calls.suspend).toBe(1);
+    player.play();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(calls.resume).toBe(1);
+    expect(sources.map((s) => s.started)).toEqual([1, 1]);
+    await vi.advanceTimersByTimeAsync(REST_AFTER_MS);
+    expect(calls.suspend).toBe(2);
+    expect(vi.getTimerCount()).toBe(0); // at rest nothing is left to run
   });
 
   it('shares one load between players of the same file', async () => {

@@ -13,6 +13,7 @@ export interface AudioContextLike {
   readonly state: string;
   readonly destination: AudioNode;
   resume(): Promise<void>;
+  suspend(): Promise<void>;
   decodeAudioData(data: ArrayBuffer): Promise<AudioBuffer>;
   createBufferSource(): AudioBufferSourceNode;
 }
@@ -32,9 +33,28 @@ export const pageAudio: AudioHost = {
     if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
     return response.arrayBuffer();
   },
-  // Made at the first play, which follows a key press, so the page may start it.
+  // Made when the first player is: the window allows sound without a gesture, and a browser that
+  // does not makes it suspended until the first key press resumes it.
   context: () => (pageContext ??= new AudioContext()),
 };
+
+/** How long a context keeps running after its last sound. */
+export const REST_AFTER_MS = 2000;
+
+// A running context renders silence without end, which costs the machine a steady share of a
+// core; it rests once nothing has played for a while and the next play wakes it.
+const restTimers = new WeakMap<AudioContextLike, ReturnType<typeof setTimeout>>();
+
+function restLater(context: AudioContextLike): void {
+  clearTimeout(restTimers.get(context));
+  restTimers.set(
+    context,
+    setTimeout(() => {
+      restTimers.delete(context);
+      if (context.state === 'running') context.suspend().catch(() => {});
+    }, REST_AFTER_MS),
+  );
+}
 
 interface Entry {
   bytes?: Promise<ArrayBuffer>;
@@ -99,9 +119,18 @@ export function createSoundPlayer(url: string, errorPrefix: string, host: AudioH
     }
   };
 
-  // Fetch now, decode at the first play: the bytes are ready before the first key, and the
-  // context is not made before the page may use it. A failure here surfaces at play.
-  fetchOnce(host, url).catch(() => {});
+  // Fetch and decode now, so that the first key press finds the sound ready; a failure here
+  // surfaces at play.
+  try {
+    const context = host.context();
+    sound = decodeOnce(host, url, context);
+    sound.catch(() => {
+      sound = undefined; // tried again at play
+    });
+    restLater(context);
+  } catch {
+    fetchOnce(host, url).catch(() => {});
+  }
 
   return {
     play() {
@@ -110,6 +139,7 @@ export function createSoundPlayer(url: string, errorPrefix: string, host: AudioH
       try {
         const context = host.context();
         if (context.state === 'suspended') context.resume().catch(report);
+        restLater(context);
         sound ??= decodeOnce(host, url, context);
         sound
           .then((buffer) => {

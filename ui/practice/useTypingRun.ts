@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import { TypingRun, WRONG_KEY_FLASH_MS, type RunSnapshot, type SublevelResult } from './logic/engine';
 import { createSoundPlayer } from './sound';
+import { createRunFeed, type RunFeed } from './runFeed';
 
 export interface TypingRunOptions {
   /** Text of the run the screen starts with; later runs begin through `begin`. */
@@ -16,20 +17,24 @@ export interface TypingRunOptions {
 }
 
 export interface TypingRunControls {
+  /** The run as of its last begin, reset or finish: what a screen draws around the widgets. */
   readonly run: RunSnapshot;
+  /** The run key by key, for the widgets that show it live. */
+  readonly feed: RunFeed;
   begin(text: string): void;
   reset(): void;
 }
 
 /**
- * Binds the window's key events to one exercise run. The screen re-renders only when something
- * it draws has changed, and at most once per key event.
+ * Binds the window's key events to one exercise run. The screen re-renders when the run begins,
+ * resets or finishes; every key press goes to the feed, which only the live widgets follow.
  */
 export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, active = true }: TypingRunOptions): TypingRunControls {
   const engineRef = useRef<TypingRun | null>(null);
   engineRef.current ??= new TypingRun(initialText);
   const engine = engineRef.current;
   const [run, setRun] = useState(() => engine.snapshot());
+  const [feed] = useState(() => createRunFeed(engine.snapshot()));
 
   // The listener is added once; it reaches the screen's latest actions through this ref.
   const latest = useRef({ onEscape, onFinish, active });
@@ -37,8 +42,19 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
     latest.current = { onEscape, onFinish, active };
   });
 
-  const publish = useCallback(() => setRun(engine.snapshot()), [engine]);
-  const focus = useCallback(() => focusTarget.current?.focus({ preventScroll: true }), [focusTarget]);
+  // Key by key only the feed hears of it; the screen itself when the run begins, resets or ends.
+  const publish = useCallback(
+    (screen: boolean) => {
+      const snapshot = engine.snapshot();
+      feed.set(snapshot);
+      if (screen) setRun(snapshot);
+    },
+    [engine, feed],
+  );
+  const focus = useCallback(() => {
+    const target = focusTarget.current;
+    if (target && document.activeElement !== target) target.focus({ preventScroll: true });
+  }, [focusTarget]);
 
   useEffect(() => {
     const wrongKeySound = createSoundPlayer('/wrong-key-press.mp3', 'Error playing audio:');
@@ -57,16 +73,16 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
         // Every wrong key schedules its own clearing and none is cancelled: the earliest ends the flash.
         const id = window.setTimeout(() => {
           timers.delete(id);
-          if (engine.clearFlash()) publish();
+          if (engine.clearFlash()) publish(false);
         }, WRONG_KEY_FLASH_MS);
         timers.add(id);
       }
-      if (out.changed) publish();
+      if (out.changed) publish(out.finished !== null);
       if (out.runChanged) focus();
       if (out.finished) latest.current.onFinish(out.finished);
     };
     const onKeyUp = () => {
-      if (engine.keyUp()) publish();
+      if (engine.keyUp()) publish(false);
     };
 
     // Capture phase: the run sees every key before any panel's own Enter handling, so the Enter
@@ -84,16 +100,16 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
   const begin = useCallback(
     (text: string) => {
       engine.begin(text);
-      publish();
+      publish(true);
       focus();
     },
     [engine, publish, focus],
   );
   const reset = useCallback(() => {
     engine.reset();
-    publish();
+    publish(true);
     focus();
   }, [engine, publish, focus]);
 
-  return { run, begin, reset };
+  return { run, feed, begin, reset };
 }

@@ -1,8 +1,11 @@
 import { motion } from 'motion/react';
 import { Keyboard, Sparkles } from 'lucide-react';
+import { useEffectsMode } from '../../practice/effectsMode';
 
 /** Badge, title and the line under it. */
 export function HomeHeading() {
+  // An endless motion keeps the view drawing; light effects leave the sparkles still.
+  const light = useEffectsMode() === 'light';
   return (
     <motion.div initial={{ opacity: 0, y: 20 }} animate={{ opacity: 1, y: 0 }} transition={{ duration: 0.8, ease: 'easeOut' }}>
       <div className="relative mb-6 inline-block">
@@ -18,7 +21,7 @@ export function HomeHeading() {
         </h1>
         <motion.div
           className="absolute -top-6 -right-8"
-          animate={{ rotate: [0, 10, 0, 10, 0], scale: [1, 1.2, 1, 1.2, 1] }}
+          animate={light ? undefined : { rotate: [0, 10, 0, 10, 0], scale: [1, 1.2, 1, 1.2, 1] }}
           transition={{ duration: 2, repeat: Infinity, repeatDelay: 3 }}
         >
           <Sparkles className="h-8 w-8 text-yellow-400" />
