@@ -185,12 +185,12 @@ klavaro_run() {
 
 # ---- runs ---------------------------------------------------------------------------------
 
-cores=$(nproc)
-echo "Key to pixels in the real window: Xvfb 1920x1080, software rendering, $cores cores shared with whatever else runs,"
-echo "keys by XTest at a fixed rate (open loop). Latency: key sent to the first screen read that shows it."
-echo "Backlog: keys still unshown when the next key goes out. \"line 4 on\": keys typed from the text's 4th line."
-echo "The pixel-change detector (any change in the typing area) is the one klavaro gets; on Clavora light it runs beside"
-echo "the cursor detector as a cross-check."
+echo "Key to pixels in the real window: Xvfb 1920x1080, software rendering, $(nproc) cores shared with whatever else"
+echo "runs (load average $(cut -d' ' -f1-3 /proc/loadavg) at the start). Keys by XTest at a fixed rate, open loop."
+echo "Latency: key sent to the first look at the screen that shows it. Backlog: keys still unshown as the next key"
+echo "goes out. \"line 4 on\": keys typed from the text's 4th line (the page scrolls at each new line)."
+echo "cursor: Clavora's typing cursor at its place. pixel change: any change of the typing area after the key, the"
+echo "only detector klavaro gets; on Clavora light it runs beside the cursor detector as a cross-check."
 have_peer=0
 if [ "$PEER" = 1 ]; then
     if command -v klavaro >/dev/null; then have_peer=1; else echo "(klavaro is not installed: no peer figures)"; fi
@@ -279,3 +279,5 @@ if [ -x "$BARE" ]; then
     kill "$bare_pid" 2>/dev/null
     wait "$bare_pid" 2>/dev/null
 fi
+echo
+echo "(load average $(cut -d' ' -f1-3 /proc/loadavg) at the end)"

@@ -186,6 +186,11 @@ struct Track {
     }
 };
 
+void print_row(const char* what, const char* keys, const Summary& s, std::size_t backlog) {
+    std::printf("  %-13s %-20s median %6s  p99 %6s  max %6s ms  backlog %3zu", what, keys, ms(s.median).c_str(),
+                ms(s.p99).c_str(), ms(s.max).c_str(), backlog);
+}
+
 void report(const char* what, const Track& track, const std::vector<double>& sent_at, std::size_t count,
             const Layout* layout) {
     std::vector<double> all, late;
@@ -202,17 +207,15 @@ void report(const char* what, const Track& track, const std::vector<double>& sen
         all.push_back(latency);
         if (late_line) late.push_back(latency);
     }
-    const Summary a = summarise(all);
-    std::printf("  %-14s median %s ms, p99 %s ms, max %s ms, backlog %zu", what, ms(a.median).c_str(),
-                ms(a.p99).c_str(), ms(a.max).c_str(), backlog_all);
-    if (layout && !late.empty()) {
-        const Summary l = summarise(late);
-        std::printf(" | line 4 on (%zu keys): median %s ms, p99 %s ms, max %s ms, backlog %zu", l.count,
-                    ms(l.median).c_str(), ms(l.p99).c_str(), ms(l.max).c_str(), backlog_late);
-    }
-    std::printf(" | first key %s ms", count ? ms(track.shown_at[0] - sent_at[0]).c_str() : "-");
-    if (lost) std::printf(" | %zu keys never shown", lost);
+    print_row(what, "all keys", summarise(all), backlog_all);
+    std::printf("  first key %s ms", count ? ms(track.shown_at[0] - sent_at[0]).c_str() : "-");
+    if (lost) std::printf("  (%zu keys never shown, left out)", lost);
     std::printf("\n");
+    if (!late.empty()) {
+        const std::string keys = "line 4 on (" + std::to_string(late.size()) + ")";
+        print_row("", keys.c_str(), summarise(late), backlog_late);
+        std::printf("\n");
+    }
 }
 
 // ---- detectors ----------------------------------------------------------------------------
@@ -258,9 +261,12 @@ public:
         return false;
     }
 
-    // The furthest cursor index in (first, last] found at its final place, or 0. Where several
-    // indices share one place on screen (same column of lines that the scrolling brings to the
-    // same height) the smallest is taken: the others follow at the next look.
+    // The furthest cursor index in (first, last] found at its final place, or 0; `first` is
+    // where the cursor was last seen. Indices can share one place on screen (the same column
+    // of lines that the scrolling brings to the same height): then the smallest of them from
+    // `first` on is taken, so a key is never counted early; when that is `first` itself, the
+    // look shows nothing new. A program a line or more behind can thus be counted late, never
+    // early.
     std::size_t find(ScreenReader& reader, std::size_t first, std::size_t last) const {
         std::map<int, std::pair<int, int>> strips;  // y -> x range
         int half = 0;
@@ -281,9 +287,9 @@ public:
         }
         if (best == 0) return 0;
         const Spot b = spot(best);
-        for (std::size_t j = first + 1; j < best; ++j) {
+        for (std::size_t j = first; j < best; ++j) {
             const Spot s = spot(j);
-            if (std::abs(s.x - b.x) <= 2 && std::abs(s.y - b.y) <= 2) return j;
+            if (std::abs(s.x - b.x) <= 2 && std::abs(s.y - b.y) <= 2) return j == first ? 0 : j;
         }
         return best;
     }
@@ -398,6 +404,33 @@ int x_error_handler(Display*, XErrorEvent* e) {
 
 // ---- the typing run ------------------------------------------------------------------------
 
+// Nothing is timed before the cursor stands where the layout says: a wrong window origin or a
+// page scrolled elsewhere would make every key look lost. Empty when found.
+std::string await_first_cursor(ScreenReader& reader, const CursorDetector& cursor) {
+    const Spot s = cursor.spot(0);
+    for (const double until = now_ms() + 3000; now_ms() < until;) {
+        Pixels px;
+        if (reader.read(s.x - 5, s.y - s.half, 11, 2 * s.half + 1, px) && CursorDetector::bar_at(px, s)) return "";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::string error = "no cursor at the first character (its left edge expected at " + std::to_string(s.x) + "," +
+                        std::to_string(s.y) + ")";
+    if (const auto off = cursor.search_near(reader, 0, 60))
+        error += " but one " + std::to_string(off->first) + "," + std::to_string(off->second) +
+                 " px away: check the window origin and the scroll";
+    return error;
+}
+
+void write_trace(const std::string& path, const std::u32string& text, const std::vector<double>& sent_at,
+                 const Track& by_cursor, const Track& by_area, double start) {
+    // Per key: index, character, sent (ms from the start), each detector's latency, backlog.
+    std::ofstream trace(path);
+    for (std::size_t i = 0; i < sent_at.size(); ++i)
+        trace << i << ' ' << static_cast<unsigned long>(text[i]) << ' ' << sent_at[i] - start << ' '
+              << by_cursor.shown_at[i] - sent_at[i] << ' ' << by_area.shown_at[i] - sent_at[i] << ' '
+              << by_cursor.backlog[i] << '\n';
+}
+
 int run_type(const Args& args) {
     const double rate = std::atof(args.get("rate", "10").c_str());
     const Window window = static_cast<Window>(std::strtoul(args.get("window").c_str(), nullptr, 0));
@@ -502,23 +535,11 @@ int run_type(const Args& args) {
     DamageWatch damage(d, window);
     XSync(d, False);
 
+    std::printf("%s: %zu keys at %g keys/s\n", label.c_str(), count, rate);
+    std::fflush(stdout);
     if (cursor) {
-        // The cursor must be found at the first character before anything is timed.
-        bool found = false;
-        for (const double until = now_ms() + 3000; !found && now_ms() < until;) {
-            Pixels px;
-            const Spot s = cursor->spot(0);
-            found = reader.read(s.x - 5, s.y - s.half, 11, 2 * s.half + 1, px) && CursorDetector::bar_at(px, s);
-            if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (!found) {
-            const Spot s = cursor->spot(0);
-            const auto off = cursor->search_near(reader, 0, 60);
-            std::fprintf(stderr, "keylat: no cursor at the first character (expected its left edge at %d,%d)%s\n", s.x,
-                         s.y, off ? (" but " + std::to_string(off->first) + "," + std::to_string(off->second) +
-                                     " px away: check the window origin and the scroll")
-                                        .c_str()
-                                  : "");
+        if (const std::string error = await_first_cursor(reader, *cursor); !error.empty()) {
+            std::fprintf(stderr, "keylat: %s\n", error.c_str());
             return 3;
         }
         const double expected = layout->final_scroll(0);
@@ -620,26 +641,18 @@ int run_type(const Args& args) {
         poll(&p, 1, static_cast<int>(std::ceil(wait)));
     }
     for (const auto& r : releases) typer.release(r.second);
-    if (args.has("trace")) {
-        // Per key: index, character, sent (ms from the start), then each detector's latency.
-        std::ofstream trace(args.get("trace"));
-        for (std::size_t i = 0; i < count; ++i) {
-            trace << i << ' ' << static_cast<unsigned long>(text[i]) << ' ' << sent_at[i] - start << ' '
-                  << by_cursor.shown_at[i] - sent_at[i] << ' ' << by_area.shown_at[i] - sent_at[i] << ' '
-                  << by_cursor.backlog[i] << '\n';
-        }
-    }
+    if (args.has("trace")) write_trace(args.get("trace"), text, sent_at, by_cursor, by_area, start);
 
     const std::uint64_t ticks_end = app ? cpu_ticks(tree_at_start) : 0;
-    std::printf("%s: %zu keys at %g keys/s\n", label.c_str(), count, rate);
-    if (cursor) report("cursor:", by_cursor, sent_at, count, &*layout);
-    if (area) report(cursor ? "pixel change:" : "", by_area, sent_at, count, layout ? &*layout : nullptr);
+    if (cursor) report("cursor", by_cursor, sent_at, count, &*layout);
+    if (area) report("pixel change", by_area, sent_at, count, layout ? &*layout : nullptr);
     if (app) {
         const double cpu_ms = static_cast<double>(ticks_end - ticks_start) * 1000.0 / static_cast<double>(ticks_per_second());
-        std::printf("  CPU of the application's processes: %.1f ms per key (%zu processes)\n",
+        std::printf("  CPU           %.1f ms per key (user + system, %zu processes)\n",
                     cpu_ms / static_cast<double>(count), tree_at_start.size());
     }
-    if (layout) std::printf("predicted-scroll %.0f\n", layout->final_scroll(std::min(count, text.size() - 1)));
+    // Only a run that showed every key ends where the page's own scroll can be checked.
+    if (layout && by_cursor.shown == count) std::printf("predicted-scroll %.0f\n", layout->final_scroll(count));
     return g_stop ? 1 : 0;
 }
 
