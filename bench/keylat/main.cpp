@@ -620,13 +620,13 @@ int run_type(const Args& args) {
                 // Let the last key's after-effects run into the CPU figure too.
                 if (t >= all_shown_at + 500) break;
             } else {
-                // A program far behind is waited for while it still shows keys.
+                // A program far behind is waited for while it still shows keys, within reason.
                 const std::size_t progress = by_cursor.shown + by_area.shown;
                 if (progress != last_progress) {
                     last_progress = progress;
                     last_progress_at = t;
                 }
-                if (t > last_progress_at + 10000 || t > sent_at[count - 1] + 120000) break;
+                if (t > last_progress_at + 10000 || t > sent_at[count - 1] + 30000) break;
             }
         }
         double wake = std::numeric_limits<double>::infinity();
