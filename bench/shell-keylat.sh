@@ -122,7 +122,6 @@ pss() { "$KEYLAT" pss --pid "$1"; }
 
 # ---- klavaro ----------------------------------------------------------------------------
 
-KLAVARO_OK=0
 klavaro_start() {
     fresh_home
     mkdir -p "$XDG_CONFIG_HOME/klavaro" "$XDG_CONFIG_HOME/gtk-3.0"
@@ -180,7 +179,6 @@ klavaro_run() {
     "${TIMER[@]}" "$KEYLAT" type --window "$KWIN" --rate "$rate" --text "$WORK/peer.txt" --count "$COUNT" \
         --pid "$KLAVARO_PID" "${trace[@]}" \
         --label "klavaro (native GTK, fluidity exercise, same text)" 2>&1 | grep -v '^predicted-scroll '
-    KLAVARO_OK=1
 }
 
 # ---- runs ---------------------------------------------------------------------------------
