@@ -3,6 +3,9 @@
 //
 // Two texts: the longest passage (level 40, eighth sublevel, 1,153 characters) and the shortest
 // drill. If the cost grew with the text, the first would be visibly slower than the second.
+// Each in full effects (headless Chromium, as the browser tests see the page) and in light
+// effects (the choice stored and the software-rendering mark set before the page's script, as
+// the shell does without a GPU).
 //
 // Figures per text, median and p99 over every key press:
 //   handler   keydown listeners plus the render and commit they cause (capture listener on window
@@ -102,9 +105,24 @@ function quantile(values, q) {
 
 const fmt = (v) => (Number.isNaN(v) ? '   -  ' : v.toFixed(2).padStart(6));
 
-async function measure(browser, base, { label, level, index }) {
+// Runs before the page's script: what the shell and the user's choice give the page for light
+// effects. The root element may not exist yet when this runs.
+function lightEffects() {
+  localStorage.setItem('effects', 'light');
+  const mark = () => document.documentElement.setAttribute('data-renderer', 'software');
+  if (document.documentElement) mark();
+  else
+    new MutationObserver((_, observer) => {
+      if (!document.documentElement) return;
+      mark();
+      observer.disconnect();
+    }).observe(document, { childList: true });
+}
+
+async function measure(browser, base, { label, level, index, effects }) {
   const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
   await context.route((url) => !url.toString().startsWith(base), (route) => route.abort('internetdisconnected'));
+  if (effects === 'light') await context.addInitScript(lightEffects);
   await context.addInitScript(
     ([l, i]) => {
       if (sessionStorage.getItem('seeded')) return;
@@ -119,6 +137,7 @@ async function measure(browser, base, { label, level, index }) {
   const text = await page
     .locator('[data-typing-text]')
     .evaluate((el) => [...el.children].map((c) => c.textContent).join('').replace(/\u00a0/g, ' '));
+  const shown = await page.evaluate(() => document.documentElement.dataset.effects ?? 'unset');
   await page.waitForTimeout(1500); // entrance animations
   // The page's own frame rate with nobody typing: "to next paint" cannot beat this.
   const idle = await page.evaluate(
@@ -154,7 +173,7 @@ async function measure(browser, base, { label, level, index }) {
 
   const handler = own.map((r) => r.handler);
   const frame = own.map((r) => r.frame);
-  console.log(`\n${label}: level ${level}, sublevel ${index + 1}, ${text.length} characters, ${own.length} key presses`);
+  console.log(`\n${label}, ${effects} effects (page: ${shown}): level ${level}, sublevel ${index + 1}, ${text.length} characters, ${own.length} key presses`);
   console.log(`  idle frame interval (ms), nobody typing: median ${fmt(quantile(idle, 0.5))}`);
   console.log(`  handler (ms)       median ${fmt(quantile(handler, 0.5))}   p99 ${fmt(quantile(handler, 0.99))}   max ${fmt(Math.max(...handler))}`);
   console.log(`  to frame (ms)      median ${fmt(quantile(frame, 0.5))}   p99 ${fmt(quantile(frame, 0.99))}   max ${fmt(Math.max(...frame))}`);
@@ -180,8 +199,10 @@ const browser = await chromium.launch({
 });
 try {
   console.log(`Key-press cost, ${PRESSES} presses per text, Chromium ${browser.version()} headless, 1200 x 800`);
-  await measure(browser, base, { label: 'Longest passage', level: 40, index: 7 });
-  await measure(browser, base, { label: 'Shortest drill', level: drill.level, index: drill.index });
+  for (const effects of ['full', 'light']) {
+    await measure(browser, base, { label: 'Longest passage', level: 40, index: 7, effects });
+    await measure(browser, base, { label: 'Shortest drill', level: drill.level, index: drill.index, effects });
+  }
 } finally {
   await browser.close();
   child.kill('SIGTERM');

@@ -1,0 +1,86 @@
+#include "proc_tree.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace clavora::bench {
+
+namespace {
+
+struct StatFields {
+    pid_t ppid = 0;
+    std::uint64_t utime = 0;
+    std::uint64_t stime = 0;
+};
+
+// /proc/<pid>/stat: the command name is in parentheses and may hold spaces, so fields are
+// counted from the last ')'.
+bool read_stat(pid_t pid, StatFields& out) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return false;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return false;
+    std::istringstream rest(line.substr(close + 1));
+    std::vector<std::string> f;
+    for (std::string tok; rest >> tok;) f.push_back(tok);
+    // f[0] state, f[1] ppid, ..., f[11] utime, f[12] stime
+    if (f.size() < 13) return false;
+    out.ppid = static_cast<pid_t>(std::strtol(f[1].c_str(), nullptr, 10));
+    out.utime = std::strtoull(f[11].c_str(), nullptr, 10);
+    out.stime = std::strtoull(f[12].c_str(), nullptr, 10);
+    return true;
+}
+
+}  // namespace
+
+std::vector<pid_t> process_tree(pid_t root) {
+    std::multimap<pid_t, pid_t> children;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto pid = static_cast<pid_t>(std::strtol(name.c_str(), nullptr, 10));
+        StatFields s;
+        if (read_stat(pid, s)) children.emplace(s.ppid, pid);
+    }
+    std::vector<pid_t> out{root};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto [from, to] = children.equal_range(out[i]);
+        for (auto it = from; it != to; ++it) out.push_back(it->second);
+    }
+    return out;
+}
+
+std::uint64_t cpu_ticks(const std::vector<pid_t>& pids) {
+    std::uint64_t sum = 0;
+    for (const pid_t pid : pids) {
+        StatFields s;
+        if (read_stat(pid, s)) sum += s.utime + s.stime;
+    }
+    return sum;
+}
+
+long ticks_per_second() { return sysconf(_SC_CLK_TCK); }
+
+std::uint64_t pss_kb(const std::vector<pid_t>& pids) {
+    std::uint64_t sum = 0;
+    for (const pid_t pid : pids) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("Pss:", 0) == 0) {
+                sum += std::strtoull(line.c_str() + 4, nullptr, 10);
+                break;
+            }
+        }
+    }
+    return sum;
+}
+
+}  // namespace clavora::bench
