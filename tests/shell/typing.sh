@@ -43,6 +43,15 @@ open_level_1
 [ "$LEVEL" = "\"1/5|$first\"" ] || fail "a fresh profile opened level 1 at $LEVEL"
 pass "fresh profile: level 1 opens at sublevel 1/5"
 
+# No GPU here: the shell marks software rendering before the page's first script, which then
+# chose light effects while it started (no stored choice).
+if ! ls /dev/dri/renderD* >/dev/null 2>&1; then
+    r=$(run_script 'const h = document.documentElement; return [h.dataset.renderer, h.dataset.effects, localStorage.getItem("effects"), getComputedStyle(document.querySelector(".glass")).backdropFilter, document.getAnimations().length].join(" ")') ||
+        fail "no answer"
+    [ "$r" = '"software light  none 0"' ] || fail "without a GPU the page shows: $r"
+    pass "no GPU: the page saw software rendering at start and draws light effects"
+fi
+
 focus_window
 # A wrong key partway through: the cursor stays, the error is counted.
 cut=11

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { AnimatePresence, LayoutGroup, motion } from 'motion/react';
 import { Search } from 'lucide-react';
 import { allLevels } from '../content/lookup';
@@ -76,7 +76,10 @@ export function HomeScreen() {
     return () => watch.disconnect();
   }, []);
 
-  const listed = useMemo(() => listLevels(allLevels(), progress, filter, searchQuery), [progress, filter, searchQuery]);
+  // The search box shows each key at once; the list follows when the page has time, and a
+  // newer key press interrupts a list still being drawn for the one before.
+  const shownQuery = useDeferredValue(searchQuery);
+  const listed = useMemo(() => listLevels(allLevels(), progress, filter, shownQuery), [progress, filter, shownQuery]);
 
   const onHover = useCallback((id: number, over: boolean) => {
     setHoveredLevelId((current) => (over ? id : current === id ? null : current));
@@ -84,41 +87,45 @@ export function HomeScreen() {
   const onSelect = useCallback((level: Level) => setSelectedLevel(level), []);
   const onClose = useCallback(() => setSelectedLevel(null), []);
 
-  let list;
-  if (isLoading) {
-    list = (
-      <div className="flex min-h-[300px] items-center justify-center">
-        <motion.div initial={{ scale: 0.8, opacity: 0 }} animate={{ scale: 1, opacity: 1 }} transition={{ duration: 0.8, ease: 'easeInOut' }}>
-          <TypewriterLoader />
-        </motion.div>
-      </div>
-    );
-  } else if (listed.length === 0) {
-    list = <EmptyNotice />;
-  } else {
-    list = (
-      <LayoutGroup>
-        <div className="grid grid-cols-1 items-start gap-8 md:grid-cols-2 lg:grid-cols-3">
-          {listed.map((level) => {
-            const figures = storedFigures(progress, level);
-            return (
-              <LevelCard
-                key={level.id}
-                level={level}
-                completed={isLevelCompleted(progress, level)}
-                filled={completedSublevelCount(progress, level)}
-                wpm={figures.wpm}
-                accuracy={figures.accuracy}
-                hovered={hoveredLevelId === level.id}
-                onHover={onHover}
-                onSelect={onSelect}
-              />
-            );
-          })}
+  // Built again only when what it shows changes, so a key in the search box alone redraws no card.
+  const list = useMemo(() => {
+    let list;
+    if (isLoading) {
+      list = (
+        <div className="flex min-h-[300px] items-center justify-center">
+          <motion.div initial={{ scale: 0.8, opacity: 0 }} animate={{ scale: 1, opacity: 1 }} transition={{ duration: 0.8, ease: 'easeInOut' }}>
+            <TypewriterLoader />
+          </motion.div>
         </div>
-      </LayoutGroup>
-    );
-  }
+      );
+    } else if (listed.length === 0) {
+      list = <EmptyNotice />;
+    } else {
+      list = (
+        <LayoutGroup>
+          <div className="grid grid-cols-1 items-start gap-8 md:grid-cols-2 lg:grid-cols-3">
+            {listed.map((level) => {
+              const figures = storedFigures(progress, level);
+              return (
+                <LevelCard
+                  key={level.id}
+                  level={level}
+                  completed={isLevelCompleted(progress, level)}
+                  filled={completedSublevelCount(progress, level)}
+                  wpm={figures.wpm}
+                  accuracy={figures.accuracy}
+                  hovered={hoveredLevelId === level.id}
+                  onHover={onHover}
+                  onSelect={onSelect}
+                />
+              );
+            })}
+          </div>
+        </LayoutGroup>
+      );
+    }
+    return list;
+  }, [isLoading, listed, progress, hoveredLevelId, onHover, onSelect]);
 
   return (
     <div data-screen="HomeScreen" className="home-screen relative overflow-x-clip py-10">

@@ -1,0 +1,138 @@
+import type { Page } from 'playwright-core';
+import { afterAll, describe, expect, it } from 'vitest';
+import { baseUrl, closeBrowser, launch } from './harness';
+import { levelByParam } from '../content/lookup';
+
+afterAll(closeBrowser);
+
+type Signal = 'software rendering' | 'reduced motion' | 'stored choice';
+
+/**
+ * A page whose scripts run under a counter of animation frames; `signal` is what asks for light
+ * effects (none: full effects, as a browser with a GPU shows them).
+ */
+async function openWith(path: string, signal: Signal | null, storage: Record<string, string> = {}) {
+  const browser = await launch();
+  const context = await browser.newContext({
+    viewport: { width: 1200, height: 800 },
+    reducedMotion: signal === 'reduced motion' ? 'reduce' : 'no-preference',
+  });
+  const base = baseUrl();
+  await context.route((url) => !url.toString().startsWith(base), (route) => route.abort('internetdisconnected'));
+  await context.addInitScript(
+    ({ software, entries }) => {
+      if (software) document.documentElement.setAttribute('data-renderer', 'software');
+      if (!sessionStorage.getItem('__seeded')) {
+        sessionStorage.setItem('__seeded', '1');
+        for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
+      }
+      // Counts every frame the page asks for, whoever asks (the animation library keeps its own
+      // reference to this function, so it must be in place before the page's script).
+      const raf = window.requestAnimationFrame.bind(window);
+      (window as unknown as { __frames: number }).__frames = 0;
+      window.requestAnimationFrame = (cb) => {
+        (window as unknown as { __frames: number }).__frames++;
+        return raf(cb);
+      };
+    },
+    { software: signal === 'software rendering', entries: signal === 'stored choice' ? { ...storage, effects: 'light' } : storage },
+  );
+  const page = await context.newPage();
+  await page.goto(new URL(path.replace(/^\//, ''), base).toString());
+  return { context, page };
+}
+
+/** What keeps drawing once the screen has settled: running animations, blurs, frames asked for in a second. */
+async function atRest(page: Page) {
+  await page.waitForTimeout(1200);
+  return page.evaluate(async () => {
+    const w = window as unknown as { __frames: number };
+    const before = w.__frames;
+    await new Promise((r) => setTimeout(r, 1000));
+    return {
+      effects: document.documentElement.dataset.effects,
+      running: document.getAnimations().filter((a) => a.playState === 'running').length,
+      blurred: [...document.querySelectorAll('*')].filter((el) => getComputedStyle(el).backdropFilter !== 'none').length,
+      frames: w.__frames - before,
+    };
+  });
+}
+
+const LIGHT_AT_REST = { effects: 'light', running: 0, blurred: 0, frames: 0 };
+
+async function typeFirstDrill(page: Page) {
+  await page.locator('[data-typing-text]').waitFor();
+  await page.keyboard.type(levelByParam('1').sublevels[0]!.text);
+  await page.locator('[data-panel]').waitFor();
+}
+
+describe('light effects', () => {
+  it.each<Signal>(['software rendering', 'reduced motion', 'stored choice'])('%s: home, level and panel screens draw nothing at rest', async (signal) => {
+    const { page, context } = await openWith('/', signal);
+    await page.waitForTimeout(2600); // the list's loader
+    expect(await atRest(page)).toEqual(LIGHT_AT_REST);
+
+    await page.goto(new URL('level/1', baseUrl()).toString());
+    await page.locator('[data-typing-text]').waitFor();
+    expect(await atRest(page)).toEqual(LIGHT_AT_REST);
+
+    await typeFirstDrill(page);
+    expect(await atRest(page)).toEqual(LIGHT_AT_REST);
+    await context.close();
+  });
+
+  it('still shows each key at once: the lit key, the cursor on the next character, the red flash', async () => {
+    const { page, context } = await openWith('/level/1', 'software rendering');
+    await page.locator('[data-typing-text]').waitFor();
+    const text = levelByParam('1').sublevels[0]!.text;
+    await page.keyboard.type(text.slice(0, 3));
+    const state = () =>
+      page.evaluate(() => {
+        const chars = [...document.querySelector('[data-typing-text]')!.children];
+        const current = chars.findIndex((c) => c.hasAttribute('data-current'));
+        const bar = document.querySelector('[data-cursor]')!.getBoundingClientRect();
+        const box = chars[current]!.getBoundingClientRect();
+        return {
+          current,
+          cursorOnIt: Math.round(bar.left - box.left) === -1 && Math.round(bar.top - box.top) === 4,
+          cursorColour: getComputedStyle(document.querySelector('[data-cursor]')!).backgroundColor,
+          lit: [...document.querySelectorAll('[data-lit]')].map((k) => (k as HTMLElement).dataset.key),
+        };
+      });
+    expect(await state()).toEqual({ current: 3, cursorOnIt: true, cursorColour: 'rgb(99, 102, 241)', lit: [text[2] === ' ' ? ' ' : text[2]] });
+    await page.keyboard.press('q'); // no drill of level 1 has a q
+    expect((await state()).cursorColour).toBe('rgb(239, 68, 68)');
+    await page.waitForTimeout(400);
+    expect((await state()).cursorColour).toBe('rgb(99, 102, 241)');
+    await context.close();
+  });
+});
+
+describe('effects control', () => {
+  const control = (page: Page) => page.getByRole('button', { name: /^Effects: / });
+
+  it('switches between full and light, and the choice outlasts a reload', async () => {
+    const { page, context } = await openWith('/level/3', null);
+    expect(await control(page).textContent()).toBe('Effects: Full');
+    expect(await page.evaluate(() => document.documentElement.dataset.effects)).toBe('full');
+
+    await control(page).click();
+    expect(await control(page).textContent()).toBe('Effects: Light');
+    expect(await page.evaluate(() => [document.documentElement.dataset.effects, localStorage.getItem('effects'), getComputedStyle(document.querySelector('.glass')!).backdropFilter])).toEqual(['light', 'light', 'none']);
+
+    await page.reload();
+    expect(await control(page).textContent()).toBe('Effects: Light');
+    await control(page).click();
+    expect(await page.evaluate(() => [document.documentElement.dataset.effects, localStorage.getItem('effects'), getComputedStyle(document.querySelector('.glass')!).backdropFilter])).toEqual(['full', 'full', 'blur(10px)']);
+    await context.close();
+  });
+
+  it('a stored full choice wins over software rendering; progress values are not touched', async () => {
+    const progress = JSON.stringify({ '3': { completed: false, currentSublevel: 1, completedSublevels: 1 } });
+    const { page, context } = await openWith('/level/3', 'software rendering', { effects: 'full', typingProgress: progress });
+    expect(await control(page).textContent()).toBe('Effects: Full');
+    await control(page).click();
+    expect(await page.evaluate(() => localStorage.getItem('typingProgress'))).toBe(progress);
+    await context.close();
+  });
+});

@@ -1,0 +1,26 @@
+import { chromium } from 'playwright-core';
+import { spawn } from 'node:child_process';
+const srv = spawn('../build/clavora-serve', ['--port', '0']);
+const base = await new Promise((r) => srv.stdout.on('data', (d) => { const m = /http:\/\/[^/]+\//.exec(String(d)); if (m) r(m[0]); }));
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu'] });
+const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+await page.addInitScript(() => localStorage.setItem('effects', 'light'));
+await page.goto(base + 'level/40');
+await page.waitForSelector('[data-typing-text]');
+await page.waitForTimeout(1000);
+const r = await page.evaluate(() => {
+  const box = document.querySelector('[data-typing-text]');
+  const probe = box.children[3];
+  const time = (label, change) => { const xs = []; for (let i = 0; i < 40; i++) { box.offsetWidth; change(i); const t0 = performance.now(); probe.offsetWidth; xs.push(performance.now() - t0); } xs.sort((a, b) => a - b); return label + ' ' + xs[20].toFixed(3); };
+  const out = [];
+  out.push(time('nothing', () => {}));
+  out.push(time('char class', (i) => { box.children[10 + i].className = 'inline-block text-green-400'; }));
+  out.push(time('char attr', (i) => { box.children[60 + i].setAttribute('data-current', ''); }));
+  out.push(time('stats text', (i) => { document.querySelector('[data-stat=WPM]').textContent = String(i); }));
+  out.push(time('progress width', (i) => { document.querySelector('[data-progress]').style.width = i + '%'; }));
+  out.push(time('overlay transform', (i) => { document.querySelector('[data-cursor-box]').style.transform = `translate(${i}px, 0px)`; }));
+  out.push(time('kbd class', (i) => { const k = document.querySelectorAll('[data-key]')[i]; k.className = k.className + ' x'; }));
+  return out;
+});
+console.log(r.join('\n'));
+await browser.close(); srv.kill();
