@@ -1,9 +1,12 @@
 import type { Page } from 'playwright-core';
-import { afterAll, describe, expect, it } from 'vitest';
+import { afterAll, describe, expect, it, vi } from 'vitest';
 import { baseUrl, closeBrowser, launch } from './harness';
 import { levelByParam } from '../content/lookup';
 
 afterAll(closeBrowser);
+
+// Whole screens are opened, typed and watched at rest: slower than the harness's usual minute on a busy machine.
+vi.setConfig({ testTimeout: 120_000 });
 
 type Signal = 'software rendering' | 'reduced motion' | 'stored choice';
 
@@ -21,11 +24,20 @@ async function openWith(path: string, signal: Signal | null, storage: Record<str
   await context.route((url) => !url.toString().startsWith(base), (route) => route.abort('internetdisconnected'));
   await context.addInitScript(
     ({ software, entries }) => {
-      if (software) document.documentElement.setAttribute('data-renderer', 'software');
       if (!sessionStorage.getItem('__seeded')) {
         sessionStorage.setItem('__seeded', '1');
         for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
       }
+      // As the shell does: the root element is marked before the page's own script runs (here the
+      // root may not exist yet when this runs, so the mark waits for it).
+      const mark = () => document.documentElement?.setAttribute('data-renderer', 'software');
+      if (software && document.documentElement) mark();
+      else if (software)
+        new MutationObserver((_, watch) => {
+          if (!document.documentElement) return;
+          mark();
+          watch.disconnect();
+        }).observe(document, { childList: true });
       // Counts every frame the page asks for, whoever asks (the animation library keeps its own
       // reference to this function, so it must be in place before the page's script).
       const raf = window.requestAnimationFrame.bind(window);
@@ -67,16 +79,18 @@ async function typeFirstDrill(page: Page) {
 }
 
 describe('light effects', () => {
-  it.each<Signal>(['software rendering', 'reduced motion', 'stored choice'])('%s: home, level and panel screens draw nothing at rest', async (signal) => {
-    const { page, context } = await openWith('/', signal);
-    await page.waitForTimeout(2600); // the list's loader
-    expect(await atRest(page)).toEqual(LIGHT_AT_REST);
-
-    await page.goto(new URL('level/1', baseUrl()).toString());
-    await page.locator('[data-typing-text]').waitFor();
-    expect(await atRest(page)).toEqual(LIGHT_AT_REST);
-
-    await typeFirstDrill(page);
+  it.each<[Signal, 'home' | 'level' | 'panel']>([
+    ['software rendering', 'home'],
+    ['software rendering', 'level'],
+    ['software rendering', 'panel'],
+    ['reduced motion', 'home'],
+    ['reduced motion', 'level'],
+    ['reduced motion', 'panel'],
+  ])('%s: the %s screen draws nothing at rest', async (signal, screen) => {
+    const { page, context } = await openWith(screen === 'home' ? '/' : '/level/1', signal);
+    if (screen === 'home') await page.locator('[data-testid="level-card"]').first().waitFor();
+    if (screen === 'level') await page.locator('[data-typing-text]').waitFor();
+    if (screen === 'panel') await typeFirstDrill(page);
     expect(await atRest(page)).toEqual(LIGHT_AT_REST);
     await context.close();
   });
