@@ -230,7 +230,7 @@ for rate in $RATES; do
             # memory after a sublevel.
             text=$(layout_text "$WORK/layout")
             xdotool type -- "${text: -1}"
-            run_script 'for (let i = 0; i < 300 && !document.querySelector("[data-panel]"); i++) await new Promise(r => setTimeout(r, 100)); await new Promise(r => setTimeout(r, 1500)); return !!document.querySelector("[data-panel]")' >"$WORK/panel" ||
+            run_script 'for (let i = 0; i < 300 && !document.querySelector("[data-panel]"); i++) await new Promise(r => setTimeout(r, 100)); await new Promise(r => setTimeout(r, 3000)); return !!document.querySelector("[data-panel]")' >"$WORK/panel" ||
                 true
             if grep -q true "$WORK/panel"; then
                 IDLE[$effects,panel]=$(idle_cpu "$TESTSHELL_PID")
@@ -247,13 +247,14 @@ echo
 echo "== At rest: CPU over $IDLE_SECONDS s (% of one core) and memory (PSS of the process tree, MB)"
 for effects in $EFFECTS; do
     open_screen "$effects" /
-    # The home screen's loader runs for 2.5 s.
-    sleep 3.5
+    # At rest: after the home screen's 2.5 s loader and what follows a page load (compiling the
+    # script, the sound context's first rest after 2 s of silence).
+    sleep 6
     IDLE[$effects,home]=$(idle_cpu "$TESTSHELL_PID")
     PSS_HOME[$effects]=$(pss "$TESTSHELL_PID")
     run_script 'setTimeout(() => { location.href = "/level/1"; }, 0); return 1' >/dev/null
     expect_line "clavora-test-load: " >/dev/null || fail "/level/1 did not load"
-    run_script 'for (let i = 0; i < 300 && !document.querySelector("[data-typing-text]"); i++) await new Promise(r => setTimeout(r, 100)); await new Promise(r => setTimeout(r, 2000)); return 1' >/dev/null
+    run_script 'for (let i = 0; i < 300 && !document.querySelector("[data-typing-text]"); i++) await new Promise(r => setTimeout(r, 100)); await new Promise(r => setTimeout(r, 5000)); return 1' >/dev/null
     IDLE[$effects,level]=$(idle_cpu "$TESTSHELL_PID")
     close_screen
     echo "clavora $effects: idle CPU home ${IDLE[$effects,home]} %, level ${IDLE[$effects,level]} %, level panel ${IDLE[$effects,panel]:--} %;" \

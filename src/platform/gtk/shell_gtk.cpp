@@ -388,8 +388,15 @@ bool has_render_node() {
 // buffers, and under X11 those were seen to stall after the first frame:
 // requestAnimationFrame stops and the page stays blank. WebKit's older drawing
 // path works there. A value the user set is left alone.
+//
+// The page's work per key press is small and done in its first moments, so on
+// such a machine the optimizing JavaScript compilers spend more processor time
+// than they save: measured in the real window, a fifth of the work per key.
+// The web process inherits these settings; values the user set are kept.
 void choose_renderer(bool software) {
-    if (software && !g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER")) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    if (!software) return;
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    g_setenv("JSC_useDFGJIT", "0", FALSE);
 }
 
 }  // namespace
