@@ -14,9 +14,12 @@
 #include <string>
 #include <utility>
 
+#include "core/crash_recovery.hpp"
 #include "core/data_dirs.hpp"
 #include "core/resolve.hpp"
+#include "core/shell_info.hpp"
 #include "core/uri.hpp"
+#include "core/write_probe.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/shell.hpp"
 
@@ -62,6 +65,7 @@ struct Shell {
     WebKitWebView* view = nullptr;
     int exit_status = 0;
     bool software_rendering = false;
+    core::CrashRecovery crashes;
 
 #ifdef CLAVORA_TEST_HOOKS
     // Test-only: scripts read line by line from stdin run in the page once it
@@ -255,9 +259,23 @@ void on_window_destroy(GtkWidget*, gpointer data) {
     s.view = nullptr;
 }
 
-void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-    g_printerr("clavora: the web process ended (%s)\n",
-               reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory or terminated");
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // never asked for by the shell
+    auto& s = *static_cast<Shell*>(data);
+    guarded("recovering from a web process crash", [&] {
+        const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory";
+        if (s.crashes.after_crash(core::CrashRecovery::Clock::now()) == core::CrashAction::Reload) {
+            g_printerr("clavora: the web process ended (%s); reloading the page\n", why);
+            webkit_web_view_reload(view);
+            return;
+        }
+        g_printerr("clavora: the web process ended (%s) again; showing the error page\n", why);
+        const char* uri = webkit_web_view_get_uri(view);
+        const std::string address = uri && *uri ? uri : s.start_uri;
+        const std::string html(core::kCrashPageHtml);
+        // In the crashed address's place, so that reloading goes back there.
+        webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), address.c_str());
+    });
 }
 
 void set_builtin_icon(GtkWindow* window, const core::RgbaImage& icon) {
@@ -310,14 +328,32 @@ void make_profile_folder(const std::string& path) {
         throw SetupError("cannot create " + path + ": " + std::strerror(errno));
 }
 
+// Runs before any script of the page, in every page the window loads.
+void add_start_script(WebKitUserContentManager* content, const std::string& source) {
+    gtk::UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content, script.get());  // takes its own reference
+}
+
 // Tells the page, before any of its scripts runs, that nothing is drawn by a
 // GPU: it then picks light effects (no backdrop blur, no endless animation),
 // which software rendering cannot draw at the typist's pace.
 void announce_software_rendering(WebKitUserContentManager* content) {
-    static constexpr const char* kMark = "document.documentElement.setAttribute('data-renderer', 'software');";
-    gtk::UserScriptPtr script(webkit_user_script_new(kMark, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_add_script(content, script.get());  // takes its own reference
+    add_start_script(content, "document.documentElement.setAttribute('data-renderer', 'software');");
+}
+
+// Tells the page where progress is kept and whether it can be: a data folder
+// that takes no file makes the page's storage drop every write without an
+// error, so the page is told to say so.
+void announce_data_folder(WebKitUserContentManager* content, const std::string& folder) {
+    GCharPtr shown(g_filename_display_name(folder.c_str()));
+    core::ShellInfo info{shown.get(), std::nullopt};
+    if (const auto error = core::probe_writable(folder)) {
+        GCharPtr reason(g_utf8_make_valid(core::unwritable_reason(*error).c_str(), -1));
+        g_printerr("clavora: progress cannot be saved: %s (%s)\n", reason.get(), shown.get());
+        info.storage_problem = reason.get();
+    }
+    add_start_script(content, core::shell_info_script(info));
 }
 
 void create_main_window(Shell& s) {
@@ -349,6 +385,7 @@ void create_main_window(Shell& s) {
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     if (s.software_rendering) announce_software_rendering(content.get());
+    announce_data_folder(content.get(), dirs.data);
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.web_context.get(), "settings",
                                               settings.get(), "website-policies", policies.get(),
