@@ -1,8 +1,9 @@
 # The few commands a person types. Everything else lives in CMake and ui/package.json.
-.PHONY: all setup ui build run dev test test-unit test-ui test-e2e test-shell bench clean
+.PHONY: all setup ui build run dev install package test test-unit test-ui test-e2e test-shell bench clean
 
 BUILD ?= build
 JOBS ?= 2
+PREFIX ?= /usr/local
 
 all: build
 
@@ -19,6 +20,15 @@ build: ui
 
 run: build
 	./$(BUILD)/clavora
+
+# Installs the application, its menu entry, icons and AppStream file under
+# $(PREFIX) (default /usr/local); DESTDIR=<folder> stages the files there instead.
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package in $(BUILD)/, installed under /usr, its dependencies computed from the executable.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Development mode: Vite's server with hot reload, and a shell that loads it instead of the built-in files.
 dev: setup

@@ -1,6 +1,8 @@
 // Loopback server for browser tests and benchmarks: answers
 // http://127.0.0.1:N/ from the compiled-in asset table with the same
-// resolution and content types as the shell.
+// resolution and content types as the shell, for every request the window
+// could make. Bounded so that no client can make it answer without end or
+// hold every worker.
 //
 //   clavora-serve --port N     (N = 0 picks a free port)
 
@@ -9,8 +11,10 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -21,6 +25,19 @@
 #include "core/uri.hpp"
 
 namespace {
+
+// A browser opens about six connections per host; tests run one browser, and
+// idle or slow clients must still leave workers free.
+constexpr std::size_t kWorkers = 32;
+constexpr time_t kReadTimeoutSeconds = 3;
+constexpr time_t kWriteTimeoutSeconds = 5;
+constexpr time_t kKeepAliveSeconds = 3;
+constexpr std::size_t kMaxBody = 64 * 1024;  // the page sends no bodies
+// The library answers any number of ranges, each up to the whole file; more
+// than a handful is refused.
+constexpr std::size_t kMaxRanges = 8;
+// ECMAScript "." stops at a line break; a path may hold one (%0A).
+constexpr const char* kEveryPath = "[\\s\\S]*";
 
 // The request target as sent, still percent-encoded, without query or fragment.
 std::string raw_path(const httplib::Request& req) {
@@ -65,16 +82,34 @@ int main(int argc, char** argv) {
             int yes = 1;
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         });
+        server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+        server.set_read_timeout(kReadTimeoutSeconds, 0);
+        server.set_write_timeout(kWriteTimeoutSeconds, 0);
+        server.set_keep_alive_timeout(kKeepAliveSeconds);
+        server.set_payload_max_length(kMaxBody);
+
         const auto& table = clavora::core::builtin_assets();
-        server.Get(".*", [&table](const httplib::Request& req, httplib::Response& res) {
-            auto answer = clavora::core::answer_request(table, raw_path(req));
-            res.status = answer.status;
-            if (answer.status == 200) {
-                res.set_content(std::move(answer.body), std::string(answer.content_type));
+        // The window's scheme handler answers whatever the method; so does this.
+        const httplib::Server::Handler answer = [&table](const httplib::Request& req, httplib::Response& res) {
+            if (req.ranges.size() > kMaxRanges) {
+                res.status = 416;
+                return;
+            }
+            auto found = clavora::core::answer_request(table, raw_path(req));
+            if (found.status == 200) {
+                // Status left to the library: 200, or 206 for a byte range of the body.
+                res.set_content(std::move(found.body), std::string(found.content_type));
             } else {
+                res.status = found.status;
                 res.set_content("Not Found", "text/plain");
             }
-        });
+        };
+        server.Get(kEveryPath, answer);  // and HEAD
+        server.Post(kEveryPath, answer);
+        server.Put(kEveryPath, answer);
+        server.Patch(kEveryPath, answer);
+        server.Delete(kEveryPath, answer);
+        server.Options(kEveryPath, answer);
         server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
             res.status = 500;
             res.set_content("Internal Server Error", "text/plain");

@@ -1,5 +1,6 @@
 # Shared helpers for the shell tests. Each test gets its own X server on a
-# free display and its own home folder, both removed when the test ends.
+# free display, its own session bus and its own home folder, all removed when
+# the test ends.
 #
 # Environment from ctest: CLAVORA_APP, CLAVORA_TESTSHELL, CLAVORA_X11_CLOSE,
 # CLAVORA_DIST, CLAVORA_ICON_FILE.
@@ -8,6 +9,10 @@ set -uo pipefail
 
 WORK=$(mktemp -d /tmp/clavora-shell-test.XXXXXX)
 XVFB_PID=""
+BUS_PID=""
+# One instance per user is decided on the session bus: a test must never meet
+# the desktop's bus, nor another test's.
+unset DBUS_SESSION_BUS_ADDRESS
 STARTED_PIDS=()
 
 fail() {
@@ -24,6 +29,7 @@ cleanup() {
     for pid in "${STARTED_PIDS[@]+"${STARTED_PIDS[@]}"}"; do
         kill -KILL "$pid" 2>/dev/null
     done
+    [ -n "$BUS_PID" ] && kill "$BUS_PID" 2>/dev/null && wait "$BUS_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
     rm -rf "$WORK"
 }
@@ -47,6 +53,7 @@ start_x() {
             export DISPLAY=":$(head -n1 "$display_file")"
             unset WAYLAND_DISPLAY
             export GDK_BACKEND=x11
+            start_session_bus
             return 0
         fi
         kill "$XVFB_PID" 2>/dev/null
@@ -54,6 +61,37 @@ start_x() {
         XVFB_PID=""
     done
     fail "Xvfb did not start"
+}
+
+# A private session bus, as a desktop session has one. It starts no services
+# on demand (accessibility, settings), which the tests do not need.
+start_session_bus() {
+    local address_file="$WORK/bus.address" config="$WORK/bus.conf"
+    cat >"$config" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$WORK</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+    : >"$address_file"
+    dbus-daemon --config-file="$config" --nofork --nopidfile --print-address=3 3>"$address_file" 2>"$WORK/bus.log" &
+    BUS_PID=$!
+    for _ in $(seq 1 100); do
+        [ -s "$address_file" ] && break
+        kill -0 "$BUS_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    [ -s "$address_file" ] || fail "no session bus"
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address_file")
+    export DBUS_SESSION_BUS_ADDRESS
 }
 
 # A private home with XDG folders inside it.
@@ -152,4 +190,87 @@ run_script() {
 close_testshell() {
     exec {TS_IN}>&-
     wait_exit "$TESTSHELL_PID"
+}
+
+# ---- installed copies ------------------------------------------------------
+
+# Every file an installation lays out, relative to the prefix.
+expected_install_files() {
+    local size
+    echo bin/clavora
+    echo share/applications/org.zerin.clavora.desktop
+    for size in 16 24 32 48 64 128 256 512; do
+        echo "share/icons/hicolor/${size}x${size}/apps/org.zerin.clavora.png"
+    done
+    echo share/metainfo/org.zerin.clavora.metainfo.xml
+}
+
+# Checks an installed tree under $1 (the prefix): the files, their modes, the
+# icon sizes, and that the desktop entry and the AppStream file validate.
+check_installed_tree() {
+    local prefix=$1 got want size line
+    got=$(cd "$prefix" && find . -mindepth 1 \( -type f -o -type l \) -printf '%P\n' | LC_ALL=C sort)
+    want=$(expected_install_files | LC_ALL=C sort)
+    [ "$got" = "$want" ] || fail "installed files differ:$(diff <(echo "$want") <(echo "$got") | sed 's/^/ /')"
+    [ -x "$prefix/bin/clavora" ] || fail "bin/clavora is not executable"
+    for size in 16 24 32 48 64 128 256 512; do
+        line=$(/usr/bin/identify -format '%m %wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/org.zerin.clavora.png")
+        [ "$line" = "PNG ${size}x${size}" ] || fail "the ${size}px icon is $line"
+    done
+    desktop-file-validate "$prefix/share/applications/org.zerin.clavora.desktop" >"$WORK/desktop-validate.out" 2>&1 ||
+        fail "desktop-file-validate: $(cat "$WORK/desktop-validate.out")"
+    [ ! -s "$WORK/desktop-validate.out" ] || fail "desktop-file-validate: $(cat "$WORK/desktop-validate.out")"
+    appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.zerin.clavora.metainfo.xml" \
+        >"$WORK/appstream-validate.out" 2>&1 || fail "appstreamcli validate: $(cat "$WORK/appstream-validate.out")"
+    # The entry names the installed program, its icon and its window class.
+    grep -qx 'Exec=clavora' "$prefix/share/applications/org.zerin.clavora.desktop" || fail "Exec is not the installed program"
+    grep -qx 'Icon=org.zerin.clavora' "$prefix/share/applications/org.zerin.clavora.desktop" || fail "Icon is not the theme name"
+    grep -qx 'StartupWMClass=org.zerin.clavora' "$prefix/share/applications/org.zerin.clavora.desktop" ||
+        fail "StartupWMClass does not match the window class"
+}
+
+# The numbers of a window's _NET_WM_ICON, one a line: for each image its
+# width, its height, then one ARGB number per pixel.
+window_icon_numbers() {
+    xprop -id "$1" -notype 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' | tr -d ' ' | tr ',' '\n'
+}
+
+# Sizes of the images in a window's icon, e.g. "32x32 64x64".
+window_icon_sizes() {
+    window_icon_numbers "$1" | awk 'NF == 0 {next} skip > 0 {skip--; next}
+        !have_w {w = $1; have_w = 1; next}
+        {printf "%s%dx%d", (n++ ? " " : ""), w, $1; skip = w * $1; have_w = 0}'
+    echo
+}
+
+# The pixels of the window icon's image of size WxH, as ARGB numbers.
+window_icon_pixels() {
+    local w=${2%x*} h=${2#*x}
+    window_icon_numbers "$1" | awk -v W="$w" -v H="$h" 'NF == 0 {next} skip > 0 {skip--; if (take) print; next}
+        !have_w {w = $1; have_w = 1; next}
+        {skip = w * $1; take = (w == W && $1 == H); have_w = 0}'
+}
+
+# The pixels of an image file (ImageMagick's reading), as ARGB numbers.
+image_pixels() {
+    /usr/bin/convert "$1" -depth 8 rgba:- | od -An -tu1 -w4 -v | awk '{printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3}'
+}
+
+# Starts the executable of an installed tree and checks its window: title,
+# WM_CLASS, and the icon theme's images as its icon.
+check_installed_window() {
+    local exe=$1 win sizes
+    "$exe" >"$WORK/installed.out" 2>"$WORK/installed.err" &
+    APP_PID=$!
+    STARTED_PIDS+=("$APP_PID")
+    win=$(wait_for_windows 1) || fail "the installed program showed no window"
+    [[ "$(xprop -id "$win" WM_CLASS)" == *'"org.zerin.clavora", "org.zerin.clavora"'* ]] || fail "WM_CLASS differs"
+    # GTK picks a few sizes from the theme; the built-in icon has one 16x16 image.
+    sizes=$(window_icon_sizes "$win")
+    [[ " $sizes " == *" 32x32 "* ]] || fail "the window icon is not the icon theme's (images: $sizes)"
+    [ "$(window_icon_pixels "$win" 32x32)" = "$(image_pixels "$(dirname "$exe")/../share/icons/hicolor/32x32/apps/org.zerin.clavora.png")" ] ||
+        fail "the window's 32x32 icon differs from the installed one"
+    kill -TERM "$APP_PID"
+    wait_exit "$APP_PID"
+    [ "$EXIT_STATUS" = 0 ] || fail "the installed program ended with status $EXIT_STATUS"
 }

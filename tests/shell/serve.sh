@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The loopback server: one ready line, 127.0.0.1 only, every file of the UI
-# build byte for byte with the shell's content types, the page for routes.
+# build byte for byte with the shell's content types, the page for routes,
+# like the window for every path and method; bounded against clients that ask
+# for too much or hold connections.
 set -uo pipefail
 WORK=$(mktemp -d /tmp/clavora-serve-test.XXXXXX)
 SERVER_PID=""
@@ -85,6 +87,47 @@ done
 head=$(curl -s -I -o /dev/null -w '%{http_code} %{content_type}' "$base/")
 [ "$head" = "200 text/html" ] || fail "HEAD / gave $head"
 pass "content types, routes and HEAD"
+
+# Paths the window answers with the page answer the page here too, whatever
+# they hold and whatever the method.
+for path in "/a%0Ab" "/level/1%0A" "/a%0Db" "/stories%0D%0A/x" "/a%00b"; do
+    got=$(get "$path")
+    [ "$got" = "200 text/html" ] || fail "$path: '$got'"
+    cmp -s "$WORK/body" "$index" || fail "$path did not answer the page"
+done
+for method in POST PUT DELETE OPTIONS PATCH; do
+    # As a browser sends them: with a length, an empty body here.
+    got=$(curl -s -X "$method" -H 'Content-Length: 0' -o "$WORK/body" -w '%{http_code} %{content_type}' "$base/level/3")
+    [ "$got" = "200 text/html" ] && cmp -s "$WORK/body" "$index" || fail "$method /level/3: '$got'"
+done
+pass "line breaks and other bytes in paths, and every method, answer the page"
+
+# One byte range is served as such; a request for many is refused instead of
+# being answered with the file many times over.
+got=$(curl -s -o "$WORK/body" -w '%{http_code}' -H 'Range: bytes=10-109' "$base$js")
+[ "$got" = 206 ] && cmp -s "$WORK/body" <(tail -c +11 "$CLAVORA_DIST$js" | head -c 100) || fail "one range: $got"
+ranges=$(printf '0-,%.0s' $(seq 1 1000))
+got=$(curl -s -o "$WORK/body" -w '%{http_code} %{size_download}' -H "Range: bytes=${ranges%,}" "$base$js")
+[ "$got" = "416 0" ] || fail "1000 ranges: '$got'"
+# A body is read only up to a small size.
+head -c 1000000 /dev/zero >"$WORK/big"
+got=$(curl -s -o /dev/null -w '%{http_code}' -X POST --data-binary @"$WORK/big" "$base/")
+[ "$got" = 413 ] || fail "a 1 MB body: $got"
+pass "one range 206, 1000 ranges 416, a large body 413"
+
+# Idle connections do not take every worker: a request made while 16 are
+# held open is answered before any of them has timed out.
+idle=()
+for _ in $(seq 1 16); do
+    exec {fd}<>"/dev/tcp/127.0.0.1/$PORT" || fail "cannot open an idle connection"
+    idle+=("$fd")
+done
+got=$(curl -s -o "$WORK/body" -w '%{http_code}' --max-time 30 "$base/level/3")
+held=$(ss -Htn state established "( dport = :$PORT )" | wc -l)
+for fd in "${idle[@]}"; do exec {fd}>&-; done
+[ "$got" = 200 ] || fail "with 16 idle connections the request gave '$got'"
+[ "$held" -ge 16 ] || fail "the answer came only after idle connections were dropped ($held of 16 left)"
+pass "a request is answered while 16 idle connections are held open"
 
 stop_server
 pass "SIGTERM: status 0"

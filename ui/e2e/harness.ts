@@ -40,6 +40,8 @@ export interface OpenOptions {
   storage?: Record<string, string>;
   /** Let requests leave the machine's loopback server (they fail here anyway). Off by default. */
   allowOutside?: boolean;
+  /** A script run before the page's own, in every page of the context. */
+  init?: string;
 }
 
 export interface Opened {
@@ -67,6 +69,7 @@ export async function open(path: string, opts: OpenOptions = {}): Promise<Opened
       for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
     }, opts.storage);
   }
+  if (opts.init) await context.addInitScript(opts.init);
   const page = await context.newPage();
   const console: string[] = [];
   page.on('console', (m) => console.push(m.text()));

@@ -243,6 +243,26 @@ describe('level screen', () => {
     await context.close();
   });
 
+  it('a store that drops writes silently: the panel shows, the notice says so until dismissed', async () => {
+    // As a full or read-only profile: setItem raises nothing and keeps nothing.
+    const { page, context, console } = await open('/level/3', { init: 'Storage.prototype.setItem = function () {};' });
+    const notice = page.getByTestId('storage-notice');
+    expect(await notice.count()).toBe(0);
+    await typeSublevel(page, textOf(3, 0));
+    expect(await heading(page)).toBe('Sublevel 1 Complete!');
+    await notice.waitFor();
+    expect(await notice.textContent()).toBe('Progress cannot be saved: the last result could not be written to disk.');
+    expect(console.some((m) => m.startsWith('Failed to save typingProgress:'))).toBe(true);
+    await page.getByRole('button', { name: 'Dismiss' }).click();
+    expect(await notice.count()).toBe(0);
+    await page.keyboard.press('Enter'); // the panel goes; the next sublevel shows
+    await page.locator('[data-panel]').waitFor({ state: 'detached' });
+    await page.getByRole('link', { name: 'Stories', exact: true }).click();
+    await page.waitForURL(/\/stories$/);
+    expect(await notice.count()).toBe(0);
+    await context.close();
+  });
+
   it('draws typed, current and pending characters, the progress line and the rings', async () => {
     const { page, context } = await open('/level/7', { storage: progress({ '7': inProgress(2) }) });
     const text = textOf(7, 2);

@@ -5,6 +5,7 @@ import { levelByParam, nextLevel, sublevelAt } from '../content/lookup';
 import { averages, type SublevelResult } from '../practice/logic/engine';
 import { createLevelProgressStore } from './logic/levelProgress';
 import { pageStorage } from '../practice/pageStorage';
+import { reportSaveFailure } from '../practice/storageProblem';
 import { useTypingRun } from '../practice/useTypingRun';
 import { StatsBar } from '../practice/StatsBar';
 import { TypingText } from '../practice/TypingText';
@@ -34,7 +35,13 @@ export function LevelScreen({ levelId }: { levelId: string }) {
   const navigate = useNavigate();
   const container = useRef<HTMLDivElement>(null);
   const store = useMemo(
-    () => createLevelProgressStore({ storage: pageStorage, now: Date.now, log: (prefix, error) => console.error(prefix, error) }),
+    () =>
+      createLevelProgressStore({
+        storage: pageStorage,
+        now: Date.now,
+        log: (prefix, error) => console.error(prefix, error),
+        onSaveFailed: reportSaveFailure,
+      }),
     [],
   );
 

@@ -1,5 +1,6 @@
 // Screenshot of a page in Debian's Chromium: node scripts/shot.mjs URL OUT.png [WIDTH] [HEIGHT] [JS to run first]
-// STORAGE='{"typingProgress":"..."}' seeds localStorage before the page loads; WAIT=ms waits longer.
+// STORAGE='{"typingProgress":"..."}' seeds localStorage before the page loads; INIT='js' runs before
+// the page's own scripts, as the desktop shell's start scripts do; WAIT=ms waits longer.
 import { chromium } from 'playwright-core';
 
 const [url, out, w = '1200', h = '800', script] = process.argv.slice(2);
@@ -18,6 +19,7 @@ if (process.env.STORAGE) {
     for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
   }, JSON.parse(process.env.STORAGE));
 }
+if (process.env.INIT) await page.addInitScript(process.env.INIT);
 await page.goto(url);
 await page.waitForTimeout(Number(process.env.WAIT ?? 1200));
 if (script) {

@@ -1,5 +1,6 @@
-// GTK 3 + WebKitGTK backend of the shell: the main window, its web view with
-// a persistent profile, and the UI origin answered from the asset table.
+// GTK 3 + WebKitGTK backend of the shell: one instance per user (a
+// GtkApplication), the main window, its web view with a persistent profile,
+// and the UI origin answered from the asset table.
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -13,9 +14,12 @@
 #include <string>
 #include <utility>
 
+#include "core/crash_recovery.hpp"
 #include "core/data_dirs.hpp"
 #include "core/resolve.hpp"
+#include "core/shell_info.hpp"
 #include "core/uri.hpp"
+#include "core/write_probe.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/shell.hpp"
 
@@ -55,12 +59,13 @@ struct Shell {
     const core::AppContext& ctx;
     std::string origin;
     std::string start_uri;
+    GtkApplication* app = nullptr;
     GObjectPtr<WebKitWebContext> web_context;
     GtkWidget* window = nullptr;  // owned by GTK
     WebKitWebView* view = nullptr;
     int exit_status = 0;
-    bool loop_running = false;
     bool software_rendering = false;
+    core::CrashRecovery crashes;
 
 #ifdef CLAVORA_TEST_HOOKS
     // Test-only: scripts read line by line from stdin run in the page once it
@@ -73,9 +78,9 @@ struct Shell {
 
 void close_main_window(Shell& s) {
     if (s.window) {
-        gtk_widget_destroy(s.window);  // "destroy" ends the loop
-    } else if (s.loop_running) {
-        gtk_main_quit();
+        gtk_widget_destroy(s.window);  // the application ends with its last window
+    } else if (s.app) {
+        g_application_quit(G_APPLICATION(s.app));
     }
 }
 
@@ -252,15 +257,28 @@ void on_window_destroy(GtkWidget*, gpointer data) {
     auto& s = *static_cast<Shell*>(data);
     s.window = nullptr;
     s.view = nullptr;
-    gtk_main_quit();
 }
 
-void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-    g_printerr("clavora: the web process ended (%s)\n",
-               reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory or terminated");
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;  // never asked for by the shell
+    auto& s = *static_cast<Shell*>(data);
+    guarded("recovering from a web process crash", [&] {
+        const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory";
+        if (s.crashes.after_crash(core::CrashRecovery::Clock::now()) == core::CrashAction::Reload) {
+            g_printerr("clavora: the web process ended (%s); reloading the page\n", why);
+            webkit_web_view_reload(view);
+            return;
+        }
+        g_printerr("clavora: the web process ended (%s) again; showing the error page\n", why);
+        const char* uri = webkit_web_view_get_uri(view);
+        const std::string address = uri && *uri ? uri : s.start_uri;
+        const std::string html(core::kCrashPageHtml);
+        // In the crashed address's place, so that reloading goes back there.
+        webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), address.c_str());
+    });
 }
 
-void set_window_icon(GtkWindow* window, const core::RgbaImage& icon) {
+void set_builtin_icon(GtkWindow* window, const core::RgbaImage& icon) {
     if (icon.width == 0 || icon.height == 0) return;
     GBytesPtr bytes(g_bytes_new(icon.pixels.data(), icon.pixels.size()));
     GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8,
@@ -269,20 +287,73 @@ void set_window_icon(GtkWindow* window, const core::RgbaImage& icon) {
     gtk_window_set_icon(window, pixbuf.get());
 }
 
+// The icons folder of an installed copy (<prefix>/share/icons beside
+// <prefix>/bin/clavora), or "" when this executable is not installed there.
+std::string installed_icons_folder() {
+    GCharPtr exe(g_file_read_link("/proc/self/exe", nullptr));
+    if (!exe) return {};
+    GCharPtr bin(g_path_get_dirname(exe.get()));
+    GCharPtr icons(g_build_filename(bin.get(), CLAVORA_BIN_TO_DATA, "icons", nullptr));
+    GCharPtr folder(g_canonicalize_filename(icons.get(), nullptr));
+    return g_file_test(folder.get(), G_FILE_TEST_IS_DIR) ? std::string(folder.get()) : std::string();
+}
+
+// Installed, the window shows the icon theme's images (the ones the menu and
+// the dock show, at every size); run from the build folder, its built-in icon.
+void set_window_icon(GtkWindow* window, const Shell& s) {
+    const std::string id(s.ctx.config.identifier);
+    const std::string folder = installed_icons_folder();
+    if (!folder.empty()) {
+        GtkIconTheme* theme = gtk_icon_theme_get_default();
+        // A copy unpacked elsewhere than /usr or /usr/local is outside the
+        // theme's usual search path.
+        gchar** path = nullptr;
+        gint count = 0;
+        gtk_icon_theme_get_search_path(theme, &path, &count);
+        bool searched = false;
+        for (gint i = 0; i < count; ++i) searched = searched || folder == path[i];
+        g_strfreev(path);
+        if (!searched) gtk_icon_theme_append_search_path(theme, folder.c_str());
+        if (gtk_icon_theme_has_icon(theme, id.c_str())) {
+            gtk_window_set_icon_name(window, id.c_str());
+            return;
+        }
+    }
+    set_builtin_icon(window, s.ctx.window_icon);
+}
+
 void make_profile_folder(const std::string& path) {
     // Owner-only: the profile holds the user's progress and cookies.
     if (g_mkdir_with_parents(path.c_str(), 0700) != 0)
         throw SetupError("cannot create " + path + ": " + std::strerror(errno));
 }
 
+// Runs before any script of the page, in every page the window loads.
+void add_start_script(WebKitUserContentManager* content, const std::string& source) {
+    gtk::UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content, script.get());  // takes its own reference
+}
+
 // Tells the page, before any of its scripts runs, that nothing is drawn by a
 // GPU: it then picks light effects (no backdrop blur, no endless animation),
 // which software rendering cannot draw at the typist's pace.
 void announce_software_rendering(WebKitUserContentManager* content) {
-    static constexpr const char* kMark = "document.documentElement.setAttribute('data-renderer', 'software');";
-    gtk::UserScriptPtr script(webkit_user_script_new(kMark, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_add_script(content, script.get());  // takes its own reference
+    add_start_script(content, "document.documentElement.setAttribute('data-renderer', 'software');");
+}
+
+// Tells the page where progress is kept and whether it can be: a data folder
+// that takes no file makes the page's storage drop every write without an
+// error, so the page is told to say so.
+void announce_data_folder(WebKitUserContentManager* content, const std::string& folder) {
+    GCharPtr shown(g_filename_display_name(folder.c_str()));
+    core::ShellInfo info{shown.get(), std::nullopt};
+    if (const auto error = core::probe_writable(folder)) {
+        GCharPtr reason(g_utf8_make_valid(core::unwritable_reason(*error).c_str(), -1));
+        g_printerr("clavora: progress cannot be saved: %s (%s)\n", reason.get(), shown.get());
+        info.storage_problem = reason.get();
+    }
+    add_start_script(content, core::shell_info_script(info));
 }
 
 void create_main_window(Shell& s) {
@@ -314,6 +385,7 @@ void create_main_window(Shell& s) {
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     if (s.software_rendering) announce_software_rendering(content.get());
+    announce_data_folder(content.get(), dirs.data);
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.web_context.get(), "settings",
                                               settings.get(), "website-policies", policies.get(),
@@ -324,6 +396,7 @@ void create_main_window(Shell& s) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     s.window = window;
     GtkWindow* w = GTK_WINDOW(window);
+    gtk_window_set_application(w, s.app);  // the application lives as long as its window
     const std::string title(ws.title);
     gtk_window_set_title(w, title.c_str());
     gtk_window_set_default_size(w, ws.size.width, ws.size.height);  // logical pixels
@@ -335,7 +408,7 @@ void create_main_window(Shell& s) {
     gtk_window_set_skip_taskbar_hint(w, ws.skip_taskbar ? TRUE : FALSE);
     gtk_window_set_keep_above(w, ws.always_on_top ? TRUE : FALSE);
     gtk_window_set_keep_below(w, ws.always_on_bottom ? TRUE : FALSE);
-    set_window_icon(w, s.ctx.window_icon);
+    set_window_icon(w, s);
 
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroy), &s);
@@ -351,8 +424,14 @@ void create_main_window(Shell& s) {
     if (ws.focus) gtk_widget_grab_focus(view);
 }
 
-gboolean on_loop_ready(gpointer data) {
+// The first start creates the window; a later start of the program (another
+// process, which then ends) brings it to the front instead.
+void on_activate(GApplication*, gpointer data) {
     auto& s = *static_cast<Shell*>(data);
+    if (s.window) {
+        gtk_window_present(GTK_WINDOW(s.window));
+        return;
+    }
     try {
         create_main_window(s);
     } catch (const std::exception& e) {
@@ -364,7 +443,6 @@ gboolean on_loop_ready(gpointer data) {
         s.exit_status = 101;
         close_main_window(s);
     }
-    return G_SOURCE_REMOVE;
 }
 
 gboolean on_sigterm(gpointer data) {
@@ -409,6 +487,11 @@ int run_shell(const core::AppContext& context) {
     const std::string product(context.config.product_name);
     g_set_application_name(product.c_str());
 
+    // Opening the display takes the launcher's startup-notification id out of
+    // the environment; a second start hands it on to the first.
+    const char* launch_id = g_getenv("DESKTOP_STARTUP_ID");
+    const std::string startup_id = launch_id ? launch_id : "";
+
     // The program takes no arguments of its own, and passes none to GTK.
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = g_getenv("DISPLAY");
@@ -418,17 +501,28 @@ int run_shell(const core::AppContext& context) {
 
     Shell shell(context);
     shell.software_rendering = software;
+    GObjectPtr<GtkApplication> app(gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+    shell.app = app.get();
+    GApplication* application = G_APPLICATION(app.get());
+    g_signal_connect(application, "activate", G_CALLBACK(on_activate), &shell);
+
+    // Registering on the session bus decides which start is the first. Without
+    // a session bus every start counts as the first.
+    GErrorSlot err;
+    if (!g_application_register(application, nullptr, err.out()))
+        throw ShellError(std::string("cannot register ") + id + ": " + err.message());
+    if (g_application_get_is_remote(application)) {
+        if (!startup_id.empty()) g_setenv("DESKTOP_STARTUP_ID", startup_id.c_str(), TRUE);
+        return g_application_run(application, 0, nullptr);  // asks the first to raise its window
+    }
+
     const guint term_source = g_unix_signal_add(SIGTERM, on_sigterm, &shell);
-    // The main window is made once the loop runs, as the first thing it does.
-    g_idle_add_full(G_PRIORITY_HIGH_IDLE, on_loop_ready, &shell, nullptr);
-    shell.loop_running = true;
-    gtk_main();
-    shell.loop_running = false;
+    const int status = g_application_run(application, 0, nullptr);
     g_source_remove(term_source);
 #ifdef CLAVORA_TEST_HOOKS
     if (shell.stdin_watch) g_source_remove(shell.stdin_watch);
 #endif
-    return shell.exit_status;
+    return shell.exit_status != 0 ? shell.exit_status : status;
 }
 
 }  // namespace clavora::platform

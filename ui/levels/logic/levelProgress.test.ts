@@ -16,6 +16,8 @@ class FakeStorage implements KeyValueStorage {
   value: string | null;
   failGet = false;
   failSet = false;
+  /** Takes writes without an error and keeps nothing, as a full or read-only profile does. */
+  dropSet = false;
   constructor(value: string | null = null) {
     this.value = value;
   }
@@ -27,15 +29,21 @@ class FakeStorage implements KeyValueStorage {
   setItem(key: string, value: string) {
     expect(key).toBe(TYPING_PROGRESS_KEY);
     if (this.failSet) throw new Error('quota exceeded');
-    this.value = value;
+    if (!this.dropSet) this.value = value;
   }
 }
 
 function setup(stored: unknown, at = T1) {
   const storage = new FakeStorage(stored === undefined ? null : typeof stored === 'string' ? stored : JSON.stringify(stored));
   const logged: string[] = [];
-  const store = createLevelProgressStore({ storage, now: () => at, log: (prefix) => logged.push(prefix) });
-  return { storage, store, logged, record: (id: number) => JSON.parse(storage.value!)[String(id)] };
+  const reported: unknown[] = [];
+  const store = createLevelProgressStore({
+    storage,
+    now: () => at,
+    log: (prefix) => logged.push(prefix),
+    onSaveFailed: (error) => reported.push(error),
+  });
+  return { storage, store, logged, reported, record: (id: number) => JSON.parse(storage.value!)[String(id)] };
 }
 
 describe('recording a sublevel', () => {
@@ -169,12 +177,23 @@ describe('unusable stored values', () => {
     expect(logged).toEqual([LOAD_FAILED, SAVE_FAILED]);
   });
 
-  it('a store that refuses the write keeps its value and the failure is logged', () => {
+  it.each([
+    ['refuses the write', 'failSet', 'quota exceeded'],
+    ['takes the write without an error and drops it', 'dropSet', 'the storage did not keep the new value of typingProgress'],
+  ] as const)('a store that %s keeps its value; the failure is logged and reported', (_label, mode, message) => {
     const before = { '3': { completed: false, currentSublevel: 2, completedSublevels: 2 } };
-    const { storage, store, logged } = setup(before);
-    storage.failSet = true;
+    const { storage, store, logged, reported } = setup(before);
+    storage[mode] = true;
     expect(store.recordLevelCompletion(3, 5, 40, 90)).toBe(false);
+    expect(store.recordSublevelCompletion(3, 2, 5)).toBe(false);
     expect(JSON.parse(storage.value!)).toEqual(before);
-    expect(logged).toEqual([SAVE_FAILED]);
+    expect(logged).toEqual([SAVE_FAILED, SAVE_FAILED]);
+    expect(reported.map((e) => (e as Error).message)).toEqual([message, message]);
+  });
+
+  it('unreadable stored text abandons the write without reporting the storage as failing', () => {
+    const { store, reported } = setup('{"3": {completed');
+    expect(store.recordSublevelCompletion(3, 0, 5)).toBe(false);
+    expect(reported).toEqual([]);
   });
 });

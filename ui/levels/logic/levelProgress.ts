@@ -3,7 +3,7 @@
 
 export const TYPING_PROGRESS_KEY = 'typingProgress';
 
-import type { KeyValueStorage } from '../../practice/logic/storage';
+import { WriteNotKept, writeAndReadBack, type KeyValueStorage } from '../../practice/logic/storage';
 
 export type { KeyValueStorage };
 
@@ -36,6 +36,8 @@ export interface LevelProgressDeps {
   readonly now: () => number;
   /** Diagnostic console: a fixed prefix and the error. */
   readonly log: (prefix: string, error: unknown) => void;
+  /** The store refused a write or did not keep it: progress is not being saved. */
+  readonly onSaveFailed: (error: unknown) => void;
 }
 
 export const LOAD_FAILED = 'Failed to load typingProgress:';
@@ -84,11 +86,12 @@ export function resumeIndexOf(record: Json | undefined, total: number): number {
   return Math.min(Math.max(stored, 0), total - 1);
 }
 
-export function createLevelProgressStore({ storage, now, log }: LevelProgressDeps) {
+export function createLevelProgressStore({ storage, now, log, onSaveFailed }: LevelProgressDeps) {
   const stamp = () => new Date(now()).toISOString();
 
   // Read, change one record, write the whole value back; abandoned (and logged) when the stored
-  // text is unusable or the store refuses, so the stored value is never damaged.
+  // text is unusable, so the stored value is never damaged. A write the store refuses or does not
+  // keep is logged and reported too.
   function update(levelId: number, change: (prev: Json) => Json): boolean {
     const read = readTypingProgress(storage);
     if (!read.writable) {
@@ -99,13 +102,16 @@ export function createLevelProgressStore({ storage, now, log }: LevelProgressDep
     const prev = levelRecord(read.value, levelId) ?? {};
     // Integer-like member names keep ascending order in JSON.stringify by themselves.
     const next = { ...read.value, [key]: change(prev) };
+    let failure: unknown;
     try {
-      storage.setItem(TYPING_PROGRESS_KEY, JSON.stringify(next));
-      return true;
+      if (writeAndReadBack(storage, TYPING_PROGRESS_KEY, JSON.stringify(next))) return true;
+      failure = new WriteNotKept(TYPING_PROGRESS_KEY);
     } catch (error) {
-      log(SAVE_FAILED, error);
-      return false;
+      failure = error;
     }
+    log(SAVE_FAILED, failure);
+    onSaveFailed(failure);
+    return false;
   }
 
   return {

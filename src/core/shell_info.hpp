@@ -1,0 +1,25 @@
+#pragma once
+// What the shell tells the page before any of the page's own scripts runs:
+// where progress is kept and, when it cannot be kept, why.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace clavora::core {
+
+struct ShellInfo {
+    std::string data_folder;                     // UTF-8, for the user to read
+    std::optional<std::string> storage_problem;  // UTF-8; none when progress can be saved
+};
+
+// A JavaScript string literal (JSON) holding the text. The text must be valid
+// UTF-8; control characters, quotes, backslashes and the two JavaScript line
+// separators are escaped, so the literal never ends early or breaks a line.
+[[nodiscard]] std::string js_string(std::string_view utf8);
+
+// Defines window.clavoraShell as a frozen object
+// {dataFolder: string, storageProblem: string | null}.
+[[nodiscard]] std::string shell_info_script(const ShellInfo& info);
+
+}  // namespace clavora::core

@@ -1,0 +1,19 @@
+#pragma once
+// Whether the web view will be able to keep the user's progress: a folder
+// that cannot take a small file (read-only, no permission, disk full) makes
+// every later write of the page fail without a word.
+
+#include <optional>
+#include <string>
+
+namespace clavora::core {
+
+// Creates a small file in the folder, fills it and removes it again. nullopt
+// when every step worked, else the error number of the step that failed.
+[[nodiscard]] std::optional<int> probe_writable(const std::string& folder);
+
+// What went wrong, in words for the user, e.g. "the disk is full (No space
+// left on device)". The system's text comes from strerror, in the current locale.
+[[nodiscard]] std::string unwritable_reason(int error_number);
+
+}  // namespace clavora::core
