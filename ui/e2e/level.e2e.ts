@@ -138,6 +138,25 @@ describe('level screen', () => {
     await context.close();
   });
 
+  it('Tab keeps the focus in the typing area while typing, so Enter resets nothing; a panel is reachable by Tab', async () => {
+    const { page, context } = await open('/level/7', { storage: progress({ '7': inProgress(2) }) });
+    const text = await shownText(page);
+    await page.keyboard.type(text.slice(0, 4));
+    for (const key of ['Tab', 'Tab', 'Shift+Tab', 'Tab', 'Enter']) await page.keyboard.press(key);
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-screen'))).toBe('LevelScreen');
+    expect(await position(page)).toBe(4);
+    await page.keyboard.type(text.slice(4));
+    await page.locator('[data-panel]').waitFor();
+    // Past the statistics bar's button, Tab reaches the panel's buttons.
+    const reached: string[] = [];
+    for (let i = 0; i < 4; i++) {
+      await page.keyboard.press('Tab');
+      reached.push(await page.evaluate(() => (document.activeElement?.closest('[data-panel]') ? document.activeElement.textContent! : '')));
+    }
+    expect(reached).toContain('Try Again');
+    await context.close();
+  });
+
   it('"Try Again" on the second sublevel gives a table of six rows numbered by position', async () => {
     const { page, context } = await open('/level/9');
     await typeSublevel(page, textOf(9, 0));

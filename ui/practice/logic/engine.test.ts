@@ -88,12 +88,19 @@ describe('key down', () => {
     ['Escape', { preventDefault: true, escape: true, changed: false }],
     [' ', { preventDefault: true, escape: false, wrongKey: true }],
     ['ArrowUp', { preventDefault: true, wrongKey: false, runChanged: false }],
+    ['Tab', { preventDefault: true, wrongKey: false, runChanged: false }],
     ['Shift', { preventDefault: false, wrongKey: false, runChanged: false, changed: true }],
     ['q', { preventDefault: false, wrongKey: true, runChanged: true }],
     ['a', { preventDefault: false, wrongKey: false, runChanged: true }],
   ])('key %j tells the caller %j', (key, want) => {
     const { outcomes } = play('ab', [[key, 0]]);
     expect(outcomes[0]).toMatchObject(want);
+  });
+
+  it('once the run is finished, Tab keeps its default so that the buttons shown then are reachable', () => {
+    const { run } = play('ab', [['a', 0], ['b', 10]]);
+    expect(run.keyDown('Tab', 20)).toMatchObject({ preventDefault: false, runChanged: false });
+    expect(run.keyDown(' ', 30).preventDefault).toBe(true);
   });
 
   it('Escape leaves the pressed key and the clock alone', () => {

@@ -37,7 +37,7 @@ export interface RunSnapshot {
 
 /** What a key-down asks of its caller. */
 export interface KeyDownOutcome {
-  /** Suppress the event's default action (Escape, Space, arrows). */
+  /** Suppress the event's default action (Escape, Space, arrows; Tab while the run is typed). */
   readonly preventDefault: boolean;
   /** Run the screen's Escape action; nothing else happened. */
   readonly escape: boolean;
@@ -138,7 +138,10 @@ export class TypingRun {
 
   keyDown(key: string, now: number): KeyDownOutcome {
     if (key === 'Escape') return { ...NOTHING, preventDefault: true, escape: true };
-    const preventDefault = key === ' ' || key.startsWith('Arrow');
+    // Space and the arrows would scroll the page. While the run is typed, Tab would move the focus
+    // out of the typing area onto a button that the next Enter presses; a panel's buttons stay
+    // reachable by Tab once the run is finished.
+    const preventDefault = key === ' ' || key.startsWith('Arrow') || (key === 'Tab' && !this.done);
     const before = this.snapshot();
 
     this.pressed = key.toLowerCase();
