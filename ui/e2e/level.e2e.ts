@@ -157,6 +157,19 @@ describe('level screen', () => {
     await context.close();
   });
 
+  it('Ctrl+A types its "a" and selects no page text', async () => {
+    const { page, context } = await open('/level/7');
+    const selected = () => page.evaluate(() => getSelection()?.toString() ?? '');
+    expect(textOf(7, 0).startsWith('alfa')).toBe(true);
+    await page.keyboard.press('Control+a');
+    expect([await position(page), await selected()]).toEqual([1, '']);
+    await page.keyboard.type('lf');
+    await page.keyboard.press('Control+a');
+    expect([await position(page), await selected()]).toEqual([4, '']);
+    expect(await page.locator('[data-stat="Accuracy"]').textContent()).toBe('100%');
+    await context.close();
+  });
+
   it('"Try Again" on the second sublevel gives a table of six rows numbered by position', async () => {
     const { page, context } = await open('/level/9');
     await typeSublevel(page, textOf(9, 0));

@@ -103,6 +103,21 @@ describe('key down', () => {
     expect(run.keyDown(' ', 30).preventDefault).toBe(true);
   });
 
+  // Control or Meta held: the key counts as without it, and while the run is typed the page
+  // shortcut (Ctrl+A selects all) is kept from the page.
+  it.each<[string, string, number, string, Partial<KeyDownOutcome> & { position: number }]>([
+    // [label, text, keys typed before, key pressed with Control, outcome]
+    ['Ctrl+A types the expected a', 'ab', 0, 'a', { preventDefault: true, wrongKey: false, position: 1 }],
+    ['Ctrl+Shift+A against an a is one error', 'ab', 0, 'A', { preventDefault: true, wrongKey: true, position: 0 }],
+    ['Ctrl+Enter counts nothing', 'ab', 0, 'Enter', { preventDefault: false, wrongKey: false, position: 0 }],
+    ['Control alone counts nothing', 'ab', 0, 'Control', { preventDefault: false, wrongKey: false, position: 0 }],
+    ['after the finish a shortcut keeps its default', 'ab', 2, 'a', { preventDefault: false, wrongKey: false, position: 2 }],
+  ])('%s', (_label, text, before, key, want) => {
+    const { run } = play(text, correctPresses(text, 0, before, (i) => i));
+    const out = run.keyDown(key, 100, true);
+    expect({ ...out, position: run.snapshot().currentPosition }).toMatchObject(want);
+  });
+
   it('Escape leaves the pressed key and the clock alone', () => {
     const { run, state } = play('ab', [['a', 10], ['Escape', 20]]);
     expect(state.pressedKey).toBe('a');

@@ -37,7 +37,7 @@ export interface RunSnapshot {
 
 /** What a key-down asks of its caller. */
 export interface KeyDownOutcome {
-  /** Suppress the event's default action (Escape, Space, arrows; Tab while the run is typed). */
+  /** Suppress the event's default action (Escape, Space, arrows; Tab and shortcuts while the run is typed). */
   readonly preventDefault: boolean;
   /** Run the screen's Escape action; nothing else happened. */
   readonly escape: boolean;
@@ -136,12 +136,19 @@ export class TypingRun {
     this.cached = null;
   }
 
-  keyDown(key: string, now: number): KeyDownOutcome {
+  /**
+   * `commandHeld`: Control or Meta is down, so the press is also a page shortcut. It counts as
+   * the key alone would; only its default action is affected.
+   */
+  keyDown(key: string, now: number, commandHeld = false): KeyDownOutcome {
     if (key === 'Escape') return { ...NOTHING, preventDefault: true, escape: true };
     // Space and the arrows would scroll the page. While the run is typed, Tab would move the focus
-    // out of the typing area onto a button that the next Enter presses; a panel's buttons stay
-    // reachable by Tab once the run is finished.
-    const preventDefault = key === ' ' || key.startsWith('Arrow') || (key === 'Tab' && !this.done);
+    // out of the typing area onto a button that the next Enter presses, and a shortcut such as
+    // Ctrl+A would select the page's text; a panel's buttons stay reachable by Tab once the run
+    // is finished.
+    const typing = !this.done;
+    const preventDefault =
+      key === ' ' || key.startsWith('Arrow') || (typing && (key === 'Tab' || (commandHeld && key.length === 1)));
     const before = this.snapshot();
 
     this.pressed = key.toLowerCase();
