@@ -170,6 +170,22 @@ describe('level screen', () => {
     await context.close();
   });
 
+  it('a sublevel with more errors than characters enters the level averages below 0, shown and stored as 0 at most', async () => {
+    const { page, context } = await open('/level/7', { storage: progress({ '7': inProgress(3) }) });
+    await typeSublevel(page, textOf(7, 3));
+    await page.keyboard.press('Enter');
+    const last = textOf(7, 4);
+    // 65 characters with 91 errors: -40 by the formula, so the level averages 30 (not 50).
+    expect(last.length).toBe(65);
+    await page.keyboard.type('q'.repeat(91));
+    await typeSublevel(page, last);
+    const rows = await resultRows(page);
+    expect(rows.map((r) => r[2])).toEqual(['100%', '0%']);
+    expect((await figures(page)).accuracy).toBe(30);
+    expect((await stored(page))['7']).toMatchObject({ completed: true, accuracy: 30 });
+    await context.close();
+  }, 240_000);
+
   it('"Try Again" on the second sublevel gives a table of six rows numbered by position', async () => {
     const { page, context } = await open('/level/9');
     await typeSublevel(page, textOf(9, 0));

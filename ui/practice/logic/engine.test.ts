@@ -159,11 +159,32 @@ describe('finishing', () => {
   it.each<[string, string, Press[], { wpm: number; accuracy: number }]>([
     ['a one-key text gives speed 0', 'a', [['a', 5000]], { wpm: 0, accuracy: 100 }],
     ['a one-key text after Shift is timed', 'A', [['Shift', 0], ['A', 6000]], { wpm: 2, accuracy: 100 }],
-    ['errors beyond the length are held at 0', 'ab', [['a', 0], ['x', 1], ['x', 2], ['x', 3], ['x', 4], ['x', 5], ['b', 6000]], { wpm: 4, accuracy: 0 }],
+    ['errors beyond the length keep the value below 0', 'ab', [['a', 0], ['x', 1], ['x', 2], ['x', 3], ['x', 4], ['x', 5], ['b', 6000]], { wpm: 4, accuracy: -150 }],
     ['every key in the same millisecond', 'abc', [['a', 7], ['b', 7], ['c', 7]], { wpm: 0, accuracy: 100 }],
   ])('%s', (_label, text, presses, want) => {
     const { outcomes } = play(text, presses);
     expect(outcomes.at(-1)!.finished).toEqual(want);
+  });
+
+  // A run's result keeps the formula's value so that averages over several runs stay true to it;
+  // only the figure shown is held at 0.
+  it.each<[string, (readonly [chars: number, errors: number])[], number[], number]>([
+    // [label, runs as characters and errors, accuracy shown after each run, average accuracy]
+    ['71 characters with 107 errors and a clean run', [[71, 107], [71, 0]], [0, 100], 25],
+    ['2 characters with 5 errors and a clean run', [[2, 5], [2, 0]], [0, 100], -25],
+    ['as many errors as characters', [[4, 4], [4, 0]], [0, 100], 50],
+    ['no run below 0', [[8, 1], [8, 0]], [88, 100], 94],
+  ])('%s', (_label, runs, shown, average) => {
+    const results = runs.map(([chars, errors]) => {
+      const text = 'a'.repeat(chars);
+      const presses: Press[] = [['a', 0]];
+      for (let i = 0; i < errors; i++) presses.push(['x', 1 + i]);
+      presses.push(...correctPresses(text, 1, chars, (i) => 60_000 + i));
+      const { state, outcomes } = play(text, presses);
+      return { shown: state.accuracy, result: outcomes.at(-1)!.finished! };
+    });
+    expect(results.map((r) => r.shown)).toEqual(shown);
+    expect(averages(results.map((r) => r.result)).accuracy).toBe(average);
   });
 
   it('keys after the finish only change the pressed key', () => {

@@ -11,6 +11,7 @@ export interface TypedChar {
 /** Final figures of one finished run. */
 export interface SublevelResult {
   readonly wpm: number;
+  /** As the formula gives it, below 0 with more errors than characters; see `shownPercent`. */
   readonly accuracy: number;
 }
 
@@ -85,10 +86,16 @@ export function averages(results: readonly SublevelResult[]): SublevelResult {
   return { wpm: roundHalfUp(wpm / results.length), accuracy: roundHalfUp(acc / results.length) };
 }
 
-// Shown accuracy is held at 0: the rings and panels draw 0 to 100, and a negative
-// percentage would mean nothing to the person typing.
+/**
+ * An accuracy as the panels show it: held at 0 (the progress stores keep nothing below 0 either).
+ * The rings draw 0 to 100, and a negative percentage would mean nothing to the person typing.
+ */
+export function shownPercent(accuracy: number): number {
+  return Math.max(0, accuracy);
+}
+
 function shownAccuracy(errors: number, n: number): number {
-  return Math.max(0, accuracy(errors, n));
+  return shownPercent(accuracy(errors, n));
 }
 
 const NOTHING: KeyDownOutcome = {
@@ -217,7 +224,9 @@ export class TypingRun {
     // A one-character text is finished by its first key press: no time has passed.
     this.wpm = hadStart ? speed(n, now - this.startTime!) : 0;
     this.acc = shownAccuracy(this.errors, n);
-    return { wpm: this.wpm, accuracy: this.acc };
+    // The result keeps the value below 0: averages over several runs must not be raised by the
+    // hold at 0. Whoever shows or stores a result holds it at 0 there.
+    return { wpm: this.wpm, accuracy: accuracy(this.errors, n) };
   }
 
   private outcome(before: RunSnapshot, o: Partial<KeyDownOutcome>): KeyDownOutcome {
