@@ -180,6 +180,35 @@ describe('theme', () => {
     await context.close();
   });
 
+  it('draws medium and italic text in bundled faces of that weight and style, not in a stand-in', async () => {
+    // [path, button that brings the element up, element, family, weight, style]
+    const cases = [
+      ['/', '', 'button:has-text("All Levels")', 'Raleway', '500', 'normal'],
+      ['/', '', 'h2:has-text("Filter Levels")', 'Raleway', '500', 'normal'],
+      ['/', '', '[data-level-id="1"] [data-testid=status]', 'Montserrat', '500', 'normal'],
+      ['/', '', '[data-level-id="1"] :text("Start Level")', 'Montserrat', '500', 'normal'],
+      ['/level/1', 'Show History', ':text("No keys pressed yet")', 'Ubuntu', '400', 'italic'],
+    ] as const;
+    const { page, context } = await open('/');
+    let at = '/';
+    for (const [path, button, selector, family, weight, style] of cases) {
+      if (path !== at) await go(page, (at = path));
+      if (button) await page.getByRole('button', { name: button }).click();
+      const el = page.locator(selector).first();
+      await el.waitFor({ timeout: 30_000 });
+      const face = await el.evaluate(async (e) => {
+        const css = getComputedStyle(e);
+        const family = css.fontFamily.replace(/"/g, '');
+        // The faces the browser matches for the element's own font, loaded with outside hosts cut
+        // off: the nearest weight or a slanted upright face would stand in for a missing one.
+        const used = await document.fonts.load(`${css.fontStyle} ${css.fontWeight} 16px "${family}"`, e.textContent ?? undefined);
+        return { asked: [family, css.fontWeight, css.fontStyle], used: used.map((f) => [f.family.replace(/"/g, ''), f.weight, f.style, f.status]) };
+      });
+      expect({ selector, ...face }).toEqual({ selector, asked: [family, weight, style], used: [[family, weight, style, 'loaded']] });
+    }
+    await context.close();
+  });
+
   it('blinks the cursor in steps, pulses to 0.6 over any opacity, and lets glass win over a border colour', async () => {
     const { page, context } = await open('/');
     await page.locator('header').waitFor();

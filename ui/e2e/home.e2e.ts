@@ -48,6 +48,44 @@ describe('loading', () => {
     await context.close();
   });
 
+  // The list section is thousands of pixels tall: it must show as soon as some of it is in the
+  // window, whatever share of it that is. Where less than 100 px of the first card fits in the
+  // window, it scrolls just far enough to bring that much in; elsewhere it does not scroll.
+  it.each([
+    // [width, height, whether the window must scroll to show 100 px of the first card]
+    [1000, 500, true],
+    [1000, 600, true],
+    [1000, 700, false],
+    [1000, 800, false],
+    [1000, 900, false],
+    [1000, 1000, false],
+    [800, 600, true],
+    [800, 700, true],
+    [1200, 700, false],
+  ])('at %i x %i px the first card shows once it is in the window', async (width, height, below) => {
+    const { page, context } = await open('/', { width, height });
+    await listShown(page);
+    const first = page.locator(CARDS).first();
+    const scrolled = await first.evaluate((el) => {
+      // Its place at rest: offsets leave out the entrance offsets of the section and the card.
+      let top = 0;
+      for (let e = el as HTMLElement | null; e; e = e.offsetParent as HTMLElement | null) top += e.offsetTop;
+      const y = Math.max(0, top + 100 - innerHeight);
+      window.scrollTo({ top: y, behavior: 'instant' });
+      return y;
+    });
+    expect(scrolled > 0).toBe(below);
+    const shown = () =>
+      first.evaluate((el) => {
+        let opacity = 1;
+        for (let e: Element | null = el; e; e = e.parentElement) opacity *= Number(getComputedStyle(e).opacity);
+        const r = el.getBoundingClientRect();
+        return { opacity, inWindow: r.top < innerHeight - 50 && r.bottom > 0 };
+      });
+    await expect.poll(shown, SLOW).toEqual({ opacity: 1, inWindow: true });
+    await context.close();
+  }, 120_000);
+
   it('takes the progress stored during the wait, not only what was there at first', async () => {
     const { page, context } = await open('/');
     await page.evaluate(() =>

@@ -138,6 +138,54 @@ describe('level screen', () => {
     await context.close();
   });
 
+  it('Tab keeps the focus in the typing area while typing, so Enter resets nothing; a panel is reachable by Tab', async () => {
+    const { page, context } = await open('/level/7', { storage: progress({ '7': inProgress(2) }) });
+    const text = await shownText(page);
+    await page.keyboard.type(text.slice(0, 4));
+    for (const key of ['Tab', 'Tab', 'Shift+Tab', 'Tab', 'Enter']) await page.keyboard.press(key);
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('data-screen'))).toBe('LevelScreen');
+    expect(await position(page)).toBe(4);
+    await page.keyboard.type(text.slice(4));
+    await page.locator('[data-panel]').waitFor();
+    // Past the statistics bar's button, Tab reaches the panel's buttons.
+    const reached: string[] = [];
+    for (let i = 0; i < 4; i++) {
+      await page.keyboard.press('Tab');
+      reached.push(await page.evaluate(() => (document.activeElement?.closest('[data-panel]') ? document.activeElement.textContent! : '')));
+    }
+    expect(reached).toContain('Try Again');
+    await context.close();
+  });
+
+  it('Ctrl+A types its "a" and selects no page text', async () => {
+    const { page, context } = await open('/level/7');
+    const selected = () => page.evaluate(() => getSelection()?.toString() ?? '');
+    expect(textOf(7, 0).startsWith('alfa')).toBe(true);
+    await page.keyboard.press('Control+a');
+    expect([await position(page), await selected()]).toEqual([1, '']);
+    await page.keyboard.type('lf');
+    await page.keyboard.press('Control+a');
+    expect([await position(page), await selected()]).toEqual([4, '']);
+    expect(await page.locator('[data-stat="Accuracy"]').textContent()).toBe('100%');
+    await context.close();
+  });
+
+  it('a sublevel with more errors than characters enters the level averages below 0, shown and stored as 0 at most', async () => {
+    const { page, context } = await open('/level/7', { storage: progress({ '7': inProgress(3) }) });
+    await typeSublevel(page, textOf(7, 3));
+    await page.keyboard.press('Enter');
+    const last = textOf(7, 4);
+    // 65 characters with 91 errors: -40 by the formula, so the level averages 30 (not 50).
+    expect(last.length).toBe(65);
+    await page.keyboard.type('q'.repeat(91));
+    await typeSublevel(page, last);
+    const rows = await resultRows(page);
+    expect(rows.map((r) => r[2])).toEqual(['100%', '0%']);
+    expect((await figures(page)).accuracy).toBe(30);
+    expect((await stored(page))['7']).toMatchObject({ completed: true, accuracy: 30 });
+    await context.close();
+  }, 240_000);
+
   it('"Try Again" on the second sublevel gives a table of six rows numbered by position', async () => {
     const { page, context } = await open('/level/9');
     await typeSublevel(page, textOf(9, 0));

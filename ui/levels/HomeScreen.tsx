@@ -64,13 +64,14 @@ export function HomeScreen() {
   }, []);
 
   // Sections reveal themselves once they come into view and stay revealed. The class is added
-  // directly so that revealing does not redraw the screen.
+  // directly so that revealing does not redraw the screen. Any part in view is enough: the list
+  // is many window heights tall, so no share of its area could be asked for in every window.
   useEffect(() => {
     const watch = new IntersectionObserver(
       (entries) => {
         for (const e of entries) if (e.isIntersecting) e.target.classList.add('animate-in');
       },
-      { rootMargin: '0px 0px -50px 0px', threshold: 0.1 },
+      { rootMargin: '0px 0px -50px 0px', threshold: 0 },
     );
     for (const ref of [headingRef, filterRef, listRef]) if (ref.current) watch.observe(ref.current);
     return () => watch.disconnect();

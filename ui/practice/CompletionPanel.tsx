@@ -2,7 +2,7 @@ import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 're
 import { motion } from 'motion/react';
 import { Link } from 'react-router';
 import { ArrowRight, ChartNoAxesColumn, House, Layers, RotateCcw, Trophy } from 'lucide-react';
-import type { SublevelResult } from './logic/engine';
+import { shownPercent, type SublevelResult } from './logic/engine';
 import { ProgressRing } from './ProgressRing';
 import './completion.css';
 
@@ -122,6 +122,8 @@ export function CompletionPanel({
     return () => window.removeEventListener('keydown', onKeyDown);
   }, []);
 
+  // A level average may fall below 0 (see `SublevelResult`); it is shown held at 0.
+  const shown = shownPercent(accuracy);
   const remaining = totalSublevels - sublevelIndex - 1;
   const heading = isFullLevelComplete ? 'Level Complete!' : `Sublevel ${sublevelIndex + 1} Complete!`;
   const line = isFullLevelComplete
@@ -156,12 +158,12 @@ export function CompletionPanel({
             overlay="bg-linear-to-br from-indigo-500 to-blue-500"
           />
           <Tile
-            value={`${accuracy}%`}
+            value={`${shown}%`}
             gradient="from-purple-400 to-pink-400"
             caption="Accuracy"
             icon={<Trophy size={18} className="text-purple-400" />}
             rgb="168, 85, 247"
-            fraction={accuracy / 100}
+            fraction={shown / 100}
             delay={0.5}
             overlay="bg-linear-to-br from-purple-500 to-pink-600"
           />
@@ -187,7 +189,7 @@ export function CompletionPanel({
                     <tr key={i} className="border-b border-gray-700/50">
                       <td className="px-4 py-2 text-gray-300">{i + 1}</td>
                       <td className="px-4 py-2 text-indigo-400">{r.wpm}</td>
-                      <td className="px-4 py-2 text-purple-400">{r.accuracy}%</td>
+                      <td className="px-4 py-2 text-purple-400">{shownPercent(r.accuracy)}%</td>
                     </tr>
                   ))}
                 </tbody>

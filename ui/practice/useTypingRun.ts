@@ -62,7 +62,7 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
 
     const onKeyDown = (event: KeyboardEvent) => {
       if (!latest.current.active) return;
-      const out = engine.keyDown(event.key, Date.now());
+      const out = engine.keyDown(event.key, Date.now(), event.ctrlKey || event.metaKey);
       if (out.preventDefault) event.preventDefault();
       if (out.escape) {
         latest.current.onEscape();

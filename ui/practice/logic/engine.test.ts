@@ -88,12 +88,34 @@ describe('key down', () => {
     ['Escape', { preventDefault: true, escape: true, changed: false }],
     [' ', { preventDefault: true, escape: false, wrongKey: true }],
     ['ArrowUp', { preventDefault: true, wrongKey: false, runChanged: false }],
+    ['Tab', { preventDefault: true, wrongKey: false, runChanged: false }],
     ['Shift', { preventDefault: false, wrongKey: false, runChanged: false, changed: true }],
     ['q', { preventDefault: false, wrongKey: true, runChanged: true }],
     ['a', { preventDefault: false, wrongKey: false, runChanged: true }],
   ])('key %j tells the caller %j', (key, want) => {
     const { outcomes } = play('ab', [[key, 0]]);
     expect(outcomes[0]).toMatchObject(want);
+  });
+
+  it('once the run is finished, Tab keeps its default so that the buttons shown then are reachable', () => {
+    const { run } = play('ab', [['a', 0], ['b', 10]]);
+    expect(run.keyDown('Tab', 20)).toMatchObject({ preventDefault: false, runChanged: false });
+    expect(run.keyDown(' ', 30).preventDefault).toBe(true);
+  });
+
+  // Control or Meta held: the key counts as without it, and while the run is typed the page
+  // shortcut (Ctrl+A selects all) is kept from the page.
+  it.each<[string, string, number, string, Partial<KeyDownOutcome> & { position: number }]>([
+    // [label, text, keys typed before, key pressed with Control, outcome]
+    ['Ctrl+A types the expected a', 'ab', 0, 'a', { preventDefault: true, wrongKey: false, position: 1 }],
+    ['Ctrl+Shift+A against an a is one error', 'ab', 0, 'A', { preventDefault: true, wrongKey: true, position: 0 }],
+    ['Ctrl+Enter counts nothing', 'ab', 0, 'Enter', { preventDefault: false, wrongKey: false, position: 0 }],
+    ['Control alone counts nothing', 'ab', 0, 'Control', { preventDefault: false, wrongKey: false, position: 0 }],
+    ['after the finish a shortcut keeps its default', 'ab', 2, 'a', { preventDefault: false, wrongKey: false, position: 2 }],
+  ])('%s', (_label, text, before, key, want) => {
+    const { run } = play(text, correctPresses(text, 0, before, (i) => i));
+    const out = run.keyDown(key, 100, true);
+    expect({ ...out, position: run.snapshot().currentPosition }).toMatchObject(want);
   });
 
   it('Escape leaves the pressed key and the clock alone', () => {
@@ -137,11 +159,32 @@ describe('finishing', () => {
   it.each<[string, string, Press[], { wpm: number; accuracy: number }]>([
     ['a one-key text gives speed 0', 'a', [['a', 5000]], { wpm: 0, accuracy: 100 }],
     ['a one-key text after Shift is timed', 'A', [['Shift', 0], ['A', 6000]], { wpm: 2, accuracy: 100 }],
-    ['errors beyond the length are held at 0', 'ab', [['a', 0], ['x', 1], ['x', 2], ['x', 3], ['x', 4], ['x', 5], ['b', 6000]], { wpm: 4, accuracy: 0 }],
+    ['errors beyond the length keep the value below 0', 'ab', [['a', 0], ['x', 1], ['x', 2], ['x', 3], ['x', 4], ['x', 5], ['b', 6000]], { wpm: 4, accuracy: -150 }],
     ['every key in the same millisecond', 'abc', [['a', 7], ['b', 7], ['c', 7]], { wpm: 0, accuracy: 100 }],
   ])('%s', (_label, text, presses, want) => {
     const { outcomes } = play(text, presses);
     expect(outcomes.at(-1)!.finished).toEqual(want);
+  });
+
+  // A run's result keeps the formula's value so that averages over several runs stay true to it;
+  // only the figure shown is held at 0.
+  it.each<[string, (readonly [chars: number, errors: number])[], number[], number]>([
+    // [label, runs as characters and errors, accuracy shown after each run, average accuracy]
+    ['71 characters with 107 errors and a clean run', [[71, 107], [71, 0]], [0, 100], 25],
+    ['2 characters with 5 errors and a clean run', [[2, 5], [2, 0]], [0, 100], -25],
+    ['as many errors as characters', [[4, 4], [4, 0]], [0, 100], 50],
+    ['no run below 0', [[8, 1], [8, 0]], [88, 100], 94],
+  ])('%s', (_label, runs, shown, average) => {
+    const results = runs.map(([chars, errors]) => {
+      const text = 'a'.repeat(chars);
+      const presses: Press[] = [['a', 0]];
+      for (let i = 0; i < errors; i++) presses.push(['x', 1 + i]);
+      presses.push(...correctPresses(text, 1, chars, (i) => 60_000 + i));
+      const { state, outcomes } = play(text, presses);
+      return { shown: state.accuracy, result: outcomes.at(-1)!.finished! };
+    });
+    expect(results.map((r) => r.shown)).toEqual(shown);
+    expect(averages(results.map((r) => r.result)).accuracy).toBe(average);
   });
 
   it('keys after the finish only change the pressed key', () => {

@@ -11,6 +11,7 @@ export interface TypedChar {
 /** Final figures of one finished run. */
 export interface SublevelResult {
   readonly wpm: number;
+  /** As the formula gives it, below 0 with more errors than characters; see `shownPercent`. */
   readonly accuracy: number;
 }
 
@@ -37,7 +38,7 @@ export interface RunSnapshot {
 
 /** What a key-down asks of its caller. */
 export interface KeyDownOutcome {
-  /** Suppress the event's default action (Escape, Space, arrows). */
+  /** Suppress the event's default action (Escape, Space, arrows; Tab and shortcuts while the run is typed). */
   readonly preventDefault: boolean;
   /** Run the screen's Escape action; nothing else happened. */
   readonly escape: boolean;
@@ -85,10 +86,16 @@ export function averages(results: readonly SublevelResult[]): SublevelResult {
   return { wpm: roundHalfUp(wpm / results.length), accuracy: roundHalfUp(acc / results.length) };
 }
 
-// Shown accuracy is held at 0: the rings and panels draw 0 to 100, and a negative
-// percentage would mean nothing to the person typing.
+/**
+ * An accuracy as the panels show it: held at 0 (the progress stores keep nothing below 0 either).
+ * The rings draw 0 to 100, and a negative percentage would mean nothing to the person typing.
+ */
+export function shownPercent(accuracy: number): number {
+  return Math.max(0, accuracy);
+}
+
 function shownAccuracy(errors: number, n: number): number {
-  return Math.max(0, accuracy(errors, n));
+  return shownPercent(accuracy(errors, n));
 }
 
 const NOTHING: KeyDownOutcome = {
@@ -136,9 +143,19 @@ export class TypingRun {
     this.cached = null;
   }
 
-  keyDown(key: string, now: number): KeyDownOutcome {
+  /**
+   * `commandHeld`: Control or Meta is down, so the press is also a page shortcut. It counts as
+   * the key alone would; only its default action is affected.
+   */
+  keyDown(key: string, now: number, commandHeld = false): KeyDownOutcome {
     if (key === 'Escape') return { ...NOTHING, preventDefault: true, escape: true };
-    const preventDefault = key === ' ' || key.startsWith('Arrow');
+    // Space and the arrows would scroll the page. While the run is typed, Tab would move the focus
+    // out of the typing area onto a button that the next Enter presses, and a shortcut such as
+    // Ctrl+A would select the page's text; a panel's buttons stay reachable by Tab once the run
+    // is finished.
+    const typing = !this.done;
+    const preventDefault =
+      key === ' ' || key.startsWith('Arrow') || (typing && (key === 'Tab' || (commandHeld && key.length === 1)));
     const before = this.snapshot();
 
     this.pressed = key.toLowerCase();
@@ -207,7 +224,9 @@ export class TypingRun {
     // A one-character text is finished by its first key press: no time has passed.
     this.wpm = hadStart ? speed(n, now - this.startTime!) : 0;
     this.acc = shownAccuracy(this.errors, n);
-    return { wpm: this.wpm, accuracy: this.acc };
+    // The result keeps the value below 0: averages over several runs must not be raised by the
+    // hold at 0. Whoever shows or stores a result holds it at 0 there.
+    return { wpm: this.wpm, accuracy: accuracy(this.errors, n) };
   }
 
   private outcome(before: RunSnapshot, o: Partial<KeyDownOutcome>): KeyDownOutcome {
