@@ -12,6 +12,7 @@ export function filterStories(stories: readonly StoryEntry[], search: string): S
 }
 
 const LABEL_MAX = 15;
+const WEB_ADDRESS = /^https?:\/\/[^\s/?#]+\S*$/i;
 
 /** The source as the card prints it: up to 15 characters whole, longer ones cut with "...". */
 export function sourceLabel(takenFrom: string): string {
@@ -24,13 +25,7 @@ export function sourceLabel(takenFrom: string): string {
  * rather than sending the window to a made-up page of its own origin.
  */
 export function sourceHref(takenFrom: string): string | null {
-  let url: URL;
-  try {
-    url = new URL(takenFrom);
-  } catch {
-    return null;
-  }
-  return url.protocol === 'https:' || url.protocol === 'http:' ? takenFrom : null;
+  return WEB_ADDRESS.test(takenFrom) ? takenFrom : null;
 }
 
 /**
