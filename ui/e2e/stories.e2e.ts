@@ -35,8 +35,13 @@ const TEST_ENTRY = { ...TALE_ENTRY, name: 'Test', jsonPath: 'storyfiles/test.jso
 type Files = Record<string, unknown>;
 
 /** Opens `path` with the index (and any file) answered from `files`; `delay` holds answers back. */
-async function openWith(path: string, files: Files, opts: OpenOptions & { hold?: (file: string) => Promise<void> } = {}) {
+async function openWith(
+  path: string,
+  files: Files,
+  opts: OpenOptions & { hold?: (file: string) => Promise<void>; init?: () => void } = {},
+) {
   const opened = await open('/nothing', opts);
+  if (opts.init) await opened.context.addInitScript(opts.init);
   await opened.page.route('**/storyfiles/*.json', async (route: Route) => {
     const file = new URL(route.request().url()).pathname;
     await opts.hold?.(file);
@@ -239,7 +244,7 @@ describe('story screen', { timeout: 120_000 }, () => {
     const { page, context, console } = await open('/stories/peter');
     await page.locator('[data-testid=chapter-item]').first().waitFor();
     expect(await title(page)).toBe('The Tale of Peter Rabbit');
-    await page.goto(new URL('stories/peterx', page.url()).toString());
+    await page.goto(new URL('/stories/peterx', page.url()).toString());
     await page.locator('[data-testid=story-error]').waitFor();
     expect(await page.locator('[data-testid=story-error] h2').textContent()).toBe('Something went wrong');
     expect(await errorText(page)).toBe('Story not found');
@@ -283,7 +288,7 @@ describe('story screen', { timeout: 120_000 }, () => {
     await page.getByRole('button', { name: 'Show Less' }).click();
     expect(await description.textContent()).toBe(short);
 
-    await page.goto(new URL('stories/gemma', page.url()).toString());
+    await page.goto(new URL('/stories/gemma', page.url()).toString());
     await page.locator('[data-testid=chapter-item]').first().waitFor();
     expect(await page.getByRole('button', { name: 'Show More' }).count()).toBe(0);
     await context.close();
@@ -452,20 +457,35 @@ describe('chapter screen', { timeout: 180_000 }, () => {
     await context.close();
   });
 
-  it('keys pressed while the chapter loads are ignored', async () => {
+  it('keys pressed while the chapter loads are ignored: no sound, no clock, no figures', async () => {
     let release!: () => void;
     const gate = new Promise<void>((r) => (release = r));
     const { page, context } = await openWith('/stories/the-tiger-king/1', {}, {
       hold: (file) => (file === '/storyfiles/the-tiger-king.json' ? gate : Promise.resolve()),
+      // The wrong-key sound makes the page's audio context at its first play: count them.
+      init: () => {
+        const Base = window.AudioContext;
+        window.AudioContext = class extends Base {
+          constructor(options?: AudioContextOptions) {
+            super(options);
+            (window as unknown as { audioContexts: number }).audioContexts = ((window as unknown as { audioContexts?: number }).audioContexts ?? 0) + 1;
+          }
+        };
+      },
     });
+    const audioContexts = () => page.evaluate(() => (window as unknown as { audioContexts?: number }).audioContexts ?? 0);
     await page.locator('[data-testid=chapter-loading]').waitFor();
     expect(await page.locator('[data-testid=chapter-loading]').textContent()).toBe('Loading story...');
-    await page.keyboard.type('Long ago, when');
+    await page.keyboard.type('xyz Long ago');
     release();
     await typing(page);
     expect(await position(page)).toBe(0);
     expect(await page.locator('[data-stat="WPM"]').textContent()).toBe('0');
     expect(await page.locator('[data-stat="Accuracy"]').textContent()).toBe('100%');
+    expect(await audioContexts()).toBe(0);
+    // Once the chapter is there, the same wrong key sounds.
+    await page.keyboard.press('x');
+    await expect.poll(audioContexts).toBe(1);
     await context.close();
   });
 
