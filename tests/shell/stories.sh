@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 start_x
 use_private_home
 # A key held down while the machine is busy must not turn into repeats.
-xset r off
+command -v xset >/dev/null && xset r off
 
 story=the-tale-of-peter-rabbit-by-beatrix-potter
 file="$(dirname "$0")/../../ui/public/storyfiles/$story.json"
@@ -40,13 +40,18 @@ load_path() {
         fail "no answer from $path"
 }
 
+# The text of a JSON string result.
+json_text() {
+    node -e 'process.stdout.write(String(JSON.parse(process.argv[1])))' "$1"
+}
+
 CHAPTER_STATE='const t = document.querySelector("[data-typing-text]"); const l = document.querySelector("[data-testid=segment-line]"); return (l ? l.textContent : "none") + "|" + (t ? t.textContent.replace(/\u00a0/g, " ") : "none")'
 
 open_chapter() {
     start_testshell
     expect_line "clavora-test-load: " >/dev/null || fail "the page never finished loading"
     WIN=$(wait_for_windows 1) || fail "no window"
-    CHAPTER=$(load_path "/stories/$story/$1" "[data-screen=ChapterScreen] [data-typing-text]" "$CHAPTER_STATE")
+    CHAPTER=$(json_text "$(load_path "/stories/$story/$1" "[data-screen=ChapterScreen] [data-typing-text]" "$CHAPTER_STATE")")
 }
 
 # Gives the window the X input focus; no window manager does it here.
@@ -55,8 +60,17 @@ type_into_window() {
     xdotool type --delay 30 "$1" || fail "xdotool type failed"
 }
 
+# Waits until the completion panel shows and prints its heading; a busy
+# machine may still be working through the typed keys, so the wait is long.
+# Prints the cursor position instead when the panel never came.
 wait_for_panel() {
-    run_script 'for (let i = 0; i < 600 && !document.querySelector("[data-panel]"); i++) await new Promise(r => setTimeout(r, 100)); const h = document.querySelector("[data-panel] h2"); return h ? h.textContent : "none"'
+    local r=""
+    for _ in 1 2 3 4 5 6; do
+        r=$(run_script 'for (let i = 0; i < 250 && !document.querySelector("[data-panel]"); i++) await new Promise(r => setTimeout(r, 100)); const h = document.querySelector("[data-panel] h2"); const c = document.querySelector("[data-typing-text] [data-current]"); return h ? h.textContent : "typing at " + (c ? [...c.parentElement.children].indexOf(c) : "none")') ||
+            return 1
+        [[ "$r" == '"typing at'* ]] || break
+    done
+    printf '%s' "$r"
 }
 
 chapter_record() {
@@ -64,7 +78,7 @@ chapter_record() {
 }
 
 open_chapter 4
-[ "$CHAPTER" = "\"Sublevel 1 of 4|$first\"" ] || fail "a fresh profile opened chapter 4 at ${CHAPTER:0:80}"
+[ "$CHAPTER" = "Sublevel 1 of 4|$first" ] || fail "a fresh profile opened chapter 4 at ${CHAPTER:0:80}"
 pass "fresh profile: chapter 4 opens at sublevel 1 of 4"
 
 type_into_window "$first"
@@ -81,15 +95,15 @@ exec {TS_IN}>&- {TS_OUT}<&-
 pass "closed with status 0"
 
 open_chapter 4
-[ "$CHAPTER" = "\"Sublevel 2 of 4|$second\"" ] || fail "after a restart chapter 4 opened at ${CHAPTER:0:80}"
+[ "$CHAPTER" = "Sublevel 2 of 4|$second" ] || fail "after a restart chapter 4 opened at ${CHAPTER:0:80}"
 pass "after a restart chapter 4 reopens at sublevel 2 of 4"
 
 # Chapter 5 left before its last segment (as a person would have left it);
 # typing that segment completes the chapter.
 run_script 'const p = JSON.parse(localStorage.getItem("storyProgress")); p["the tale of peter rabbit by beatrix potter"]["chapter-5"] = { completed: false, currentSublevel: 3, wpm: 30, accuracy: 95, lastCompleted: "2025-01-01T00:00:00.000Z" }; localStorage.setItem("storyProgress", JSON.stringify(p)); return "seeded"' >/dev/null ||
     fail "no answer"
-CHAPTER=$(load_path "/stories/$story/5" "[data-screen=ChapterScreen] [data-typing-text]" "$CHAPTER_STATE")
-[ "$CHAPTER" = "\"Sublevel 4 of 4|$last_of_5\"" ] || fail "chapter 5 opened at ${CHAPTER:0:80}"
+CHAPTER=$(json_text "$(load_path "/stories/$story/5" "[data-screen=ChapterScreen] [data-typing-text]" "$CHAPTER_STATE")")
+[ "$CHAPTER" = "Sublevel 4 of 4|$last_of_5" ] || fail "chapter 5 opened at ${CHAPTER:0:80}"
 type_into_window "$last_of_5"
 r=$(wait_for_panel) || fail "no answer"
 [ "$r" = '"Level Complete!"' ] || fail "after the last segment the panel says $r"
