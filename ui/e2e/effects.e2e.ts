@@ -95,6 +95,17 @@ describe('light effects', () => {
     await context.close();
   });
 
+  it.each([
+    ['stories', '/stories', '[data-screen=StoriesScreen] a[href^="/stories/"]'],
+    ['story', '/stories/the-tiger-king', '[data-screen=StoryScreen] a[href^="/stories/the-tiger-king/"]'],
+    ['chapter', '/stories/the-tiger-king/1', '[data-typing-text]'],
+  ])('software rendering: the %s screen draws nothing at rest', async (_name, path, shown) => {
+    const { page, context } = await openWith(path, 'software rendering');
+    await page.locator(shown).first().waitFor();
+    expect(await atRest(page)).toEqual(LIGHT_AT_REST);
+    await context.close();
+  });
+
   it('still shows each key at once: the lit key, the cursor on the next character, the red flash', async () => {
     const { page, context } = await openWith('/level/1', 'software rendering');
     await page.locator('[data-typing-text]').waitFor();
