@@ -160,7 +160,7 @@ describe('level screen', () => {
   it('Ctrl+A types its "a" and selects no page text', async () => {
     const { page, context } = await open('/level/7');
     const selected = () => page.evaluate(() => getSelection()?.toString() ?? '');
-    expect(textOf(7, 0).startsWith('alfa')).toBe(true);
+    expect((await shownText(page)).startsWith('alfa')).toBe(true);
     await page.keyboard.press('Control+a');
     expect([await position(page), await selected()]).toEqual([1, '']);
     await page.keyboard.type('lf');
@@ -314,6 +314,8 @@ describe('level screen', () => {
   it('draws typed, current and pending characters, the progress line and the rings', async () => {
     const { page, context } = await open('/level/7', { storage: progress({ '7': inProgress(2) }) });
     const text = textOf(7, 2);
+    // Keys pressed before the screen is drawn would reach no listener.
+    expect(await shownText(page)).toBe(text);
     const space = text.indexOf(' ');
     await page.keyboard.type(text.slice(0, space));
     const look = await page.locator('[data-typing-text]').evaluate((el) => {
