@@ -295,9 +295,9 @@ describe('story screen', { timeout: 120_000 }, () => {
   });
 
   it.each([
-    ['the story file answered without success', { '/storyfiles/the-tiger-king.json': 404 }, 'Failed to fetch story content'],
-    ['the index answered without success', { '/storyfiles/story.json': 500 }, 'Failed to fetch stories list'],
-  ])('%s shows "%s"', async (_label, files, message) => {
+    ['the story file answered without success', 'Failed to fetch story content', { '/storyfiles/the-tiger-king.json': 404 }],
+    ['the index answered without success', 'Failed to fetch stories list', { '/storyfiles/story.json': 500 }],
+  ])('%s shows "%s"', async (_label, message, files) => {
     const { page, context } = await openWith('/stories/the-tiger-king/', files);
     await page.locator('[data-testid=story-error]').waitFor();
     expect(await errorText(page)).toBe(message);
@@ -377,10 +377,10 @@ describe('chapter screen', { timeout: 180_000 }, () => {
   });
 
   it.each([
-    ['completed', entry(0, true), 'Sublevel 1 of 3'],
-    ['beyond its last segment', entry(7), 'Sublevel 3 of 3'],
-    ['a fraction', entry(1.5), 'Sublevel 1 of 3'],
-  ])('a chapter stored %s opens at %s', async (_label, stored, line) => {
+    ['completed', 'Sublevel 1 of 3', entry(0, true)],
+    ['beyond its last segment', 'Sublevel 3 of 3', entry(7)],
+    ['as a fraction', 'Sublevel 1 of 3', entry(1.5)],
+  ])('a chapter stored %s opens at "%s"', async (_label, line, stored) => {
     const { page, context } = await openWith('/stories/custom-tale/1', WITH_TALE, { storage: storyProgress({ 'custom tale': { 'chapter-1': stored } }) });
     await typing(page);
     expect(await segmentLine(page)).toBe(line);
