@@ -27,7 +27,7 @@ profile="$XDG_DATA_HOME/org.zerin.clavora"
 [ -d "$profile" ] || fail "no profile folder at $profile"
 [ "$(stat -c %a "$profile")" = 700 ] || fail "profile folder mode is $(stat -c %a "$profile")"
 [ -d "$XDG_CACHE_HOME/org.zerin.clavora" ] || fail "no cache folder in XDG_CACHE_HOME"
-[ -n "$(find "$profile" -type f | head -n1)" ] || fail "nothing was written into the profile"
+[ -n "$(find "$profile" -type f ! -name instance.lock | head -n1)" ] || fail "nothing was written into the profile"
 pass "profile in \$XDG_DATA_HOME/org.zerin.clavora, mode 700"
 
 # Second run without XDG_DATA_HOME: the default location is the same folder.

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "core/crash_recovery.hpp"
 #include "core/data_dirs.hpp"
+#include "core/instance_lock.hpp"
 #include "core/resolve.hpp"
 #include "core/shell_info.hpp"
 #include "core/uri.hpp"
@@ -300,8 +302,8 @@ std::string installed_icons_folder() {
 
 // Installed, the window shows the icon theme's images (the ones the menu and
 // the dock show, at every size); run from the build folder, its built-in icon.
-void set_window_icon(GtkWindow* window, const Shell& s) {
-    const std::string id(s.ctx.config.identifier);
+void set_window_icon(GtkWindow* window, const core::AppContext& ctx) {
+    const std::string id(ctx.config.identifier);
     const std::string folder = installed_icons_folder();
     if (!folder.empty()) {
         GtkIconTheme* theme = gtk_icon_theme_get_default();
@@ -319,7 +321,7 @@ void set_window_icon(GtkWindow* window, const Shell& s) {
             return;
         }
     }
-    set_builtin_icon(window, s.ctx.window_icon);
+    set_builtin_icon(window, ctx.window_icon);
 }
 
 void make_profile_folder(const std::string& path) {
@@ -408,7 +410,7 @@ void create_main_window(Shell& s) {
     gtk_window_set_skip_taskbar_hint(w, ws.skip_taskbar ? TRUE : FALSE);
     gtk_window_set_keep_above(w, ws.always_on_top ? TRUE : FALSE);
     gtk_window_set_keep_below(w, ws.always_on_bottom ? TRUE : FALSE);
-    set_window_icon(w, s);
+    set_window_icon(w, s.ctx);
 
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroy), &s);
@@ -443,6 +445,64 @@ void on_activate(GApplication*, gpointer data) {
         s.exit_status = 101;
         close_main_window(s);
     }
+}
+
+// ---- another copy on the same data folder ---------------------------------
+
+// Without a session bus every start is the first on the bus; the lock on the
+// data folder is what keeps a second copy off the same progress. nullopt when
+// there is no folder to lock (the window's setup then says why).
+std::optional<core::InstanceLock> lock_data_folder(const core::AppContext& ctx) {
+    std::string folder;
+    try {
+        folder = core::web_data_dirs_from_environment(ctx.config.identifier).data;
+    } catch (const core::DataDirError&) {
+        return std::nullopt;
+    }
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return std::nullopt;
+    const std::string path = core::instance_lock_path(folder);
+    core::InstanceLock lock(path);
+    if (lock.state() == core::InstanceLock::State::Unavailable) {
+        GCharPtr shown(g_filename_display_name(path.c_str()));
+        g_printerr("clavora: cannot lock %s (%s); a copy started without a session bus will not be noticed\n",
+                   shown.get(), g_strerror(lock.error()));
+    }
+    return lock;
+}
+
+// Another copy holds the data folder and could not be asked over the bus to
+// raise its window: say so rather than open a second window on its progress.
+void show_already_running(GApplication* application, const core::AppContext& ctx) {
+    const std::string product(ctx.config.product_name);
+    const std::string text = product + " is already running.";
+    // GTK 3's message dialog no longer draws its type's icon, so the dialog
+    // is laid out here the way a message dialog with its icon was.
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(product.c_str(), nullptr, GTK_DIALOG_MODAL, "_OK",
+                                                    GTK_RESPONSE_OK, nullptr);
+    GtkWindow* window = GTK_WINDOW(dialog);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    gtk_window_set_resizable(window, FALSE);
+    set_window_icon(window, ctx);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    atk_object_set_role(gtk_widget_get_accessible(dialog), ATK_ROLE_ALERT);
+
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+    gtk_container_set_border_width(GTK_CONTAINER(row), 12);
+    GtkWidget* icon = gtk_image_new_from_icon_name("dialog-information", GTK_ICON_SIZE_DIALOG);
+    gtk_widget_set_valign(icon, GTK_ALIGN_START);
+    GtkWidget* label = gtk_label_new(text.c_str());
+    gtk_label_set_xalign(GTK_LABEL(label), 0.0F);
+    gtk_widget_set_size_request(label, 220, -1);
+    gtk_box_pack_start(GTK_BOX(row), icon, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), row, TRUE, TRUE, 0);
+    gtk_widget_show_all(row);
+    // Registered as the primary on the bus (the other copy is not on it), this
+    // process is the one a later start asks: it shows the dialog again.
+    const gulong handler = g_signal_connect_swapped(application, "activate", G_CALLBACK(gtk_window_present), dialog);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    g_signal_handler_disconnect(application, handler);
+    gtk_widget_destroy(dialog);
 }
 
 gboolean on_sigterm(gpointer data) {
@@ -504,10 +564,10 @@ int run_shell(const core::AppContext& context) {
     GObjectPtr<GtkApplication> app(gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
     shell.app = app.get();
     GApplication* application = G_APPLICATION(app.get());
-    g_signal_connect(application, "activate", G_CALLBACK(on_activate), &shell);
 
-    // Registering on the session bus decides which start is the first. Without
-    // a session bus every start counts as the first.
+    // Registering on the session bus decides which start is the first, and a
+    // later start hands over to it; the lock below only decides when there is
+    // no bus, or when the first copy is not on this one.
     GErrorSlot err;
     if (!g_application_register(application, nullptr, err.out()))
         throw ShellError(std::string("cannot register ") + id + ": " + err.message());
@@ -515,6 +575,13 @@ int run_shell(const core::AppContext& context) {
         if (!startup_id.empty()) g_setenv("DESKTOP_STARTUP_ID", startup_id.c_str(), TRUE);
         return g_application_run(application, 0, nullptr);  // asks the first to raise its window
     }
+
+    const std::optional<core::InstanceLock> lock = lock_data_folder(context);  // held until the process ends
+    if (lock && lock->state() == core::InstanceLock::State::Taken) {
+        show_already_running(application, context);
+        return 0;
+    }
+    g_signal_connect(application, "activate", G_CALLBACK(on_activate), &shell);
 
     const guint term_source = g_unix_signal_add(SIGTERM, on_sigterm, &shell);
     const int status = g_application_run(application, 0, nullptr);
