@@ -3,7 +3,9 @@
 # second start finds the data folder locked, says "Clavora is already
 # running." in a small dialog and ends with status 0 once it is closed, never
 # opening a window on the same progress. After the first ends, even killed,
-# a new start opens its window.
+# a new start opens its window. A data folder that cannot be locked is
+# reported and changes nothing else (CLAVORA_NO_FLOCK: a library that makes
+# every flock fail, preloaded).
 source "$(dirname "$0")/lib.sh"
 start_x
 use_private_home
@@ -124,3 +126,13 @@ kill -TERM "$APP_PID"
 wait_exit "$APP_PID"
 [ "$EXIT_STATUS" = 0 ] || fail "SIGTERM gave status $EXIT_STATUS"
 pass "after kill -9, a new start opens its window"
+
+# ---- a data folder on a file system without locks ------------------------------
+LD_PRELOAD=$CLAVORA_NO_FLOCK start_app nolocks
+wait_for_windows 1 >/dev/null || fail "without locks the start opened no window"
+grep -qxF "clavora: cannot lock $XDG_DATA_HOME/org.zerin.clavora/instance.lock (No locks available); a copy started without a session bus will not be noticed" \
+    "$WORK/nolocks.err" || fail "no line on stderr about the lock"
+kill -TERM "$APP_PID"
+wait_exit "$APP_PID"
+[ "$EXIT_STATUS" = 0 ] || fail "SIGTERM gave status $EXIT_STATUS"
+pass "a data folder that cannot be locked is reported, and the window opens as before"
