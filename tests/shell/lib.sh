@@ -37,12 +37,15 @@ trap cleanup EXIT
 
 # A private X server; Xvfb picks a free display number itself. Other X
 # servers come and go on a shared machine, so the display is checked before
-# use and a server that cannot be reached is replaced.
+# use and a server that cannot be reached is replaced. -noreset: by default
+# the server resets when its last client leaves (a program the test just
+# closed), refusing a client that connects meanwhile and dropping settings
+# such as `xset r off`.
 start_x() {
     local display_file="$WORK/display" attempt
     for attempt in 1 2 3 4 5; do
         : >"$display_file"
-        Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" 2>"$WORK/xvfb.log" &
+        Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" 2>"$WORK/xvfb.log" &
         XVFB_PID=$!
         for _ in $(seq 1 200); do
             [ -s "$display_file" ] && break
@@ -61,6 +64,18 @@ start_x() {
         XVFB_PID=""
     done
     fail "Xvfb did not start"
+}
+
+# Waits until the test's X server answers; a program started before that
+# fails with "cannot open the display" instead of testing anything.
+wait_display() {
+    [ -n "${DISPLAY:-}" ] || return 0
+    for _ in $(seq 1 300); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        [ -z "$XVFB_PID" ] || kill -0 "$XVFB_PID" 2>/dev/null || fail "the X server on $DISPLAY has gone"
+        sleep 0.1
+    done
+    fail "the X server on $DISPLAY does not answer"
 }
 
 # A private session bus, as a desktop session has one. It starts no services
@@ -109,6 +124,7 @@ use_private_home() {
 # Starts the shipped executable in the background; sets APP_PID.
 start_app() {
     local name=${1:-app}
+    wait_display
     "$CLAVORA_APP" >"$WORK/$name.out" 2>"$WORK/$name.err" &
     APP_PID=$!
     STARTED_PIDS+=("$APP_PID")
@@ -147,6 +163,7 @@ wait_exit() {
 # "clavora-test-result: <json>" for each script line it is sent.
 
 start_testshell() {
+    wait_display
     coproc TESTSHELL { CLAVORA_TEST_STDIN=1 exec "$CLAVORA_TESTSHELL" 2>>"$WORK/testshell.err"; }
     TESTSHELL_PID=$TESTSHELL_PID
     STARTED_PIDS+=("$TESTSHELL_PID")
@@ -260,6 +277,7 @@ image_pixels() {
 # WM_CLASS, and the icon theme's images as its icon.
 check_installed_window() {
     local exe=$1 win sizes
+    wait_display
     "$exe" >"$WORK/installed.out" 2>"$WORK/installed.err" &
     APP_PID=$!
     STARTED_PIDS+=("$APP_PID")
