@@ -180,7 +180,7 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
     'mm mm mm mm ,, ,, ,, ,, mm ,, mm ,, m, m, m, ,m ,m ,m m,m ,m, ,mm ,,m ,m,',
     'm, ,m mm, ,,m m,m ,m, mm,, ,,mm m,m, ,m,m m,,m ,mm, m, ,m m,m ,m,',
     'jmj k,k mjm ,k, jm, km, nm, m,j mjn ,km mnj jk, m,n n,m',
-    'mom, mum, man, mat, mind, more, mix, mock, lemon, summer, memo',
+    'mom, mud, man, mat, mind, more, mix, mock, lemon, summer, memo',
     'i met my mom, my aunt, and many small, smiling children',
   ],
   // 23: period and slash
