@@ -52,7 +52,7 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
     'sad sad has has fad fad ash ash lad lad jag jag lag lag gal gal',
     'add add all all ask ask dad dad gas gas had had hall hall flag flag',
     'glad glad half half dash dash lash lash sash sash jags jags lads lads',
-    'fall fall shad shad gaff gaff slag slag hash hash alas alas gala gala',
+    'fall fall shad shad gaff gaff flak flak hash hash alas alas gala gala',
     'flask flask glass glass shall shall flash flash salad salad dahl dahl',
   ],
   // 7: longer home row words
