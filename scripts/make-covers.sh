@@ -256,15 +256,18 @@ cover_beauty() {
   bg_radial '#6e1222' '#0b0205'
   texture 21 0.9
   layer "fill #f3d9a0 $(dots 21 40 40 320 560 770 0.5 1.8)" 2
-  # bell jar on its stand
-  shade "fill #5a3418 roundrectangle 175,700 425,728 8,8 fill #caa04a ellipse 300,700 125,16 0,360
-    fill #8e6a2a ellipse 300,700 105,11 0,360 fill #6a4a1f rectangle 215,728 385,760 fill #caa04a ellipse 300,760 95,12 0,360" 8 4 8
-  # the rose under the glass
-  glow '#f6b04a' 45 "fill-opacity 0.55 ellipse 300,480 90,90 0,360"
-  layer "$(rose 300 486 0 1) fill #b81d31 path 'M 330,700 C 340,690 356,692 360,700 C 350,708 338,708 330,700 Z'"
-  layer "fill #ffffff fill-opacity 0.07 polygon 195,698 $(arc 300 470 105 105 180 360) 405,698
-    fill-opacity 1 fill #b48a88 $(wire 3 "195,698 $(arc 300 470 105 105 180 360) 405,698")
-    stroke none fill #ffffff fill-opacity 0.22 $(taper 220 660 220 560 220 480 7 6) $(taper 220 480 222 400 270 370 6 2)"
+  # the garden arch of roses under which the merchant picks his single rose
+  glow '#f6b04a' 45 "fill-opacity 0.45 ellipse 300,520 120,110 0,360"
+  layer "fill #2f5a24 $(wire 9 "150,770 $(arc 300 470 150 170 180 360) 450,770")
+    $(wire 5 "168,770 $(arc 300 478 132 152 190 350)")
+    fill #3f7a2e $(awk 'BEGIN { srand(22); for (i = 0; i < 34; i++) { t = (180 + 180 * i / 33) * 3.14159265 / 180
+      x = 300 + 150 * cos(t) + (rand() - 0.5) * 14; y = 470 + 170 * sin(t) + (rand() - 0.5) * 14
+      printf "ellipse %.1f,%.1f %.1f,%.1f %d,360 ", x, y, 9 + rand() * 5, 5 + rand() * 3, 0 } }')
+    fill #2f5a24 polygon 140,770 160,770 160,720 140,720 polygon 440,770 460,770 460,720 440,720"
+  layer "$(awk 'BEGIN { srand(23); split("#9d1426 #b81d31 #d12a3f", col, " "); for (i = 0; i < 15; i++) { t = (186 + 168 * i / 14) * 3.14159265 / 180
+      x = 300 + 150 * cos(t) + (rand() - 0.5) * 10; y = 470 + 170 * sin(t) + (rand() - 0.5) * 10; r = 8 + rand() * 5
+      printf "fill %s circle %.1f,%.1f %.1f,%.1f fill #e64558 circle %.1f,%.1f %.1f,%.1f ", col[1 + int(rand() * 3)], x, y, x + r, y, x - 1, y - 1, x + r * 0.45, y - 1 } }')" 6 '#ff8a7a'
+  layer "$(rose 300 560 0 0.8) fill #b81d31 path 'M 320,744 C 330,734 346,736 350,744 C 340,752 328,752 320,744 Z'"
   text "$SERIF_B" 86 '#eccb74' 52 'Beauty'
   text "$SERIF_I" 38 '#eccb74' 156 'and the'
   text "$SERIF_B" 86 '#eccb74' 198 'Beast'
@@ -490,7 +493,7 @@ cover_peter_rabbit() {
 flyer() {
   local extra=""
   case "${5:-}" in
-    peter) extra="polygon 38,-20 60,-24 44,-34 fill #d94a3a $(taper 48 -30 58 -40 70 -42 3 1)" ;;
+    peter) extra="polygon 40,-22 50,-30 46,-18 polygon 50,-20 62,-24 52,-14 polygon 30,-10 40,-2 28,0" ;;
     wendy) extra="$(taper 42 -20 28 -22 14 -14 10 3) polygon 38,-10 2,-4 -26,6 -20,18 4,14 36,2" ;;
     john) extra="rectangle 40,-36 54,-20 rectangle 36,-22 58,-18" ;;
   esac
@@ -531,32 +534,46 @@ cover_peter_pan() {
   bg_linear '#040a22' '#23467f'
   texture 71 0.7
   layer "fill #ffffff fill-opacity 0.85 $(dots 71 140 30 250 570 720 0.5 1.8)" 1.5
-  layer "fill #f4efd8 circle 300,500 300,330" 40 '#e8f0ff'
-  layer "fill #dcd6bc fill-opacity 0.6 circle 240,450 240,420 circle 350,560 350,536 circle 360,430 360,416 circle 270,600 270,588"
-  layer "fill #fff4c0 $(sparkle 480 300 34)" 10
+  # starlight over London: the second star to the right lights the way, as in the book
+  glow '#9fb8ec' 70 "fill-opacity 0.55 ellipse 360,440 230,170 0,360"
+  layer "fill #fff4c0 $(sparkle 480 300 34) $(sparkle 150 260 12) $(sparkle 530 560 9)" 10
   layer "fill #ffe89a $(trail 72 470 320 520 480 340 620 80)" 3
   layer "$(flyer 430 400 -18 1.05 peter) $(flyer 280 445 -12 1.0 wendy) $(flyer 360 548 -15 0.85 john) $(flyer 210 578 -10 0.7)"
-  # clock tower and roofs
-  layer "fill #060a16 rectangle 70,430 130,900 rectangle 60,470 140,560 polygon 60,470 100,360 140,470
-    rectangle 97,330 103,362 polygon 56,470 64,470 60,440 polygon 136,470 144,470 140,440
-    polygon 0,900 0,780 40,780 40,760 60,760 60,780 150,780 200,740 250,780 330,780 330,750 350,750 350,780
+  # dry leaves drifting from Peter's suit of leaves
+  layer "$(for p in '468,452,20,#b07a2a' '500,486,-30,#8a5a22' '446,500,60,#c89040' '520,430,-70,#a06a24'; do IFS=, read -r x y a c <<<"$p"; leaf "$x" "$y" "$a" 22 8 "$c"; done)"
+  # the roofs of the Darlings' street
+  layer "fill #060a16 polygon 0,900 0,780 40,780 40,760 60,760 60,780 150,780 200,740 250,780 330,780 330,750 350,750 350,780
     420,780 470,730 520,780 560,780 560,755 580,755 580,780 600,780 600,900"
-  layer "fill #f6e3a4 circle 100,515 100,487" 12 '#f6e3a4'
-  layer "fill none stroke #3a3020 stroke-width 3 line 100,515 100,496 line 100,515 112,520
-    fill #f6d77a stroke none rectangle 180,800 194,818 rectangle 210,800 224,818 rectangle 450,790 464,808 rectangle 500,800 514,818" 6 '#f6d77a'
+  layer "fill #f6d77a stroke none rectangle 180,800 194,818 rectangle 210,800 224,818 rectangle 450,790 464,808 rectangle 500,800 514,818" 6 '#f6d77a'
   text "$SERIF_B" 118 '#f7e7b0' 60 'Peter Pan'
   text "$SERIF" 24 '#e9d9a8' 826 'JAMES BARRIE' 7
   frame '#c9b06a'
   finish 112 peter-pan-by-james-barrie.jpg
 }
 
-# mask X Y SCALE: a white half mask, the right side of the face
+# mask X Y SCALE: a full mask covering the whole face, tied with black ribbons
 mask() {
   echo "push graphic-context translate $1,$2 scale $3,$3
-    fill #bfb6aa path 'M 8,-92 C -40,-94 -78,-60 -80,-8 C -82,42 -60,82 -24,97 C -8,103 2,94 4,82 L 2,42 C 9,30 11,10 6,-10 Z'
-    fill #f5f0e6 path 'M 4,-90 C -40,-92 -74,-58 -76,-8 C -78,40 -58,78 -26,92 C -12,97 -3,90 -1,80 L -2,42 C 5,30 7,10 2,-10 Z'
-    fill #ffffff path 'M -10,-80 C -40,-78 -60,-52 -62,-20 C -50,-50 -34,-66 -10,-72 Z'
-    fill #0b0405 ellipse -34,-18 17,9 0,360 fill #d8d0c4 ellipse -34,-10 20,4 0,180
+    fill #0b0405 $(taper -70 -30 -100 -10 -120 30 6 2) $(taper 70 -30 100 -10 120 30 6 2)
+    fill #bfb6aa path 'M 0,-96 C -50,-96 -76,-60 -76,-10 C -76,44 -46,96 0,100 C 46,96 76,44 76,-10 C 76,-60 50,-96 0,-96 Z'
+    fill #f5f0e6 path 'M 0,-92 C -46,-92 -70,-58 -70,-10 C -70,40 -42,90 0,94 C 42,90 70,40 70,-10 C 70,-58 46,-92 0,-92 Z'
+    fill #ffffff path 'M -10,-84 C -40,-82 -58,-56 -60,-24 C -48,-52 -32,-70 -10,-76 Z'
+    fill #d8d0c4 path 'M 0,-30 C -6,0 -10,20 -12,34 C -4,40 4,40 12,34 C 10,20 6,0 0,-30 Z'
+    fill #0b0405 ellipse -30,-18 18,9 0,360 ellipse 30,-18 18,9 0,360 ellipse 0,62 18,4 0,360
+    fill #d8d0c4 ellipse -30,-9 21,4 0,180 ellipse 30,-9 21,4 0,180
+    pop graphic-context"
+}
+
+# chandelier X Y SCALE: the opera house's great crystal chandelier
+chandelier() {
+  echo "push graphic-context translate $1,$2 scale $3,$3
+    fill #c59a3e $(wire 3 0,-120 0,-30) ellipse 0,-26 14,8 0,360 ellipse 0,20 96,14 0,360 ellipse 0,-6 60,9 0,360
+    $(wire 4 "$(arc 0 -6 60 30 0 180)") $(wire 4 "$(arc 0 20 96 36 0 180)") polygon -10,52 10,52 0,78
+    fill #f2e8d5 $(for x in -90 -60 -30 0 30 60 90; do echo "rectangle $((x - 3)),4 $((x + 3)),18"; done)
+    $(for x in -54 -18 18 54; do echo "rectangle $((x - 3)),-22 $((x + 3)),-8"; done)
+    fill #fbeec8 $(for x in -90 -60 -30 0 30 60 90; do echo "ellipse $x,-2 4,8 0,360"; done)
+    $(for x in -54 -18 18 54; do echo "ellipse $x,-28 4,8 0,360"; done)
+    fill #e8f0ff fill-opacity 0.8 $(for x in -80 -48 -16 16 48 80; do echo "polygon $x,34 $((x - 4)),46 $x,58 $((x + 4)),46"; done)
     pop graphic-context"
 }
 
@@ -572,8 +589,9 @@ cover_phantom() {
     rectangle 0,0 600,40 fill #c59a3e rectangle 0,36 600,42
     $(for x in 0 75 150 225 300 375 450 525 600; do echo "fill #c59a3e circle $x,86 $((x + 5)),86"; done)"
   layer "fill #1c0d08 polygon 0,900 0,770 600,770 600,900 fill #2c160c rectangle 0,770 600,778" 
-  shade "$(mask 300 470 1.45)" 10 8 12
-  layer "$(rose 360 705 -78 0.7)"
+  glow '#ffe6a8' 30 "fill-opacity 0.5 ellipse 300,300 130,50 0,360"
+  layer "$(chandelier 300 300 1.05)" 10 '#ffe6a8'
+  shade "$(mask 300 560 1.3)" 10 8 12
   text "$SERIF_B" 72 '#f2e8d5' 108 'The Phantom'
   text "$SERIF_I" 50 '#f2e8d5' 196 'of the Opera'
   text "$SERIF" 22 '#d9b76a' 826 'A CLASSIC RETOLD' 6
@@ -649,15 +667,15 @@ cover_pooh() {
   glow '#fff6d8' 40 "fill-opacity 0.8 ellipse 300,620 220,200 0,360"
   # balloon on its string
   layer "fill #6a3a12 $(wire 2 460 380 450 430 430 480 400 530 372 560)"
-  layer "fill #d8262e circle 462,300 462,222 polygon 454,380 470,380 462,368 fill #f26a6a ellipse 438,270 16,26 0,360
-    fill #ffffff fill-opacity 0.6 ellipse 436,262 6,12 0,360" 8 '#ff7a6a'
+  layer "fill #2a6fd0 circle 462,300 462,222 polygon 454,380 470,380 462,368 fill #6aa6f2 ellipse 438,270 16,26 0,360
+    fill #ffffff fill-opacity 0.6 ellipse 436,262 6,12 0,360" 8 '#8ab8ff'
   # honey pot
   shade "fill #9a5424 ellipse 300,690 128,118 0,360 rectangle 214,560 386,610 fill #b56a30 ellipse 300,672 120,104 0,360
     fill #7e401a ellipse 300,560 96,18 0,360 fill #c47a3a ellipse 300,556 90,14 0,360
     fill #f5b52a ellipse 300,556 84,11 0,360
     $(taper 226 560 226 590 228 610 18 14) $(taper 260 562 262 600 262 632 16 12) $(taper 330 562 330 580 332 596 14 10) $(taper 366 560 368 596 370 620 16 12)
     fill #f8e3b0 roundrectangle 226,640 374,708 10,10 fill none stroke #7e401a stroke-width 2 roundrectangle 232,646 368,702 8,8" 10 6 10
-  SHADOW=0 text "$BOOKMAN" 42 '#7e401a' 650 'HONEY' 2
+  SHADOW=0 text "$BOOKMAN" 32 '#7e401a' 656 'HONEY' 2
   layer "fill #5a3410 fill-opacity 0.7 $(trail 102 120 560 60 420 170 300 26) $(trail 103 520 700 600 600 520 520 20)" 0
   layer "$(bee 172 296 1.3) $(bee 520 512 1.0) $(bee 110 620 0.9)"
   SHADOW=25 text "$BOOKMAN" 104 '#5a2d0c' 44 'Winnie'
@@ -714,7 +732,7 @@ cover_tiger_king() {
     fill #c0282d circle 300,332 300,320 fill #2f8a4a circle 262,350 262,343 circle 338,350 338,343
     fill #fff6c8 fill-opacity 0.7 circle 296,328 296,324" 6 4 6
   text "$BOOKMAN" 86 '#f6d27a' 56 'The Tiger King'
-  text "$BOOKMAN_L" 24 '#f3e2b0' 826 'A CLAVORA ORIGINAL' 6
+  text "$BOOKMAN_L" 24 '#f3e2b0' 826 'AN ORIGINAL STORY' 6
   frame '#d9a52a'
   finish 106 the_tiger_king.webp
 }
@@ -756,7 +774,7 @@ cover_third_level() {
   shade "push graphic-context translate 150,508 rotate -18 fill #2f6a3a rectangle -14,-96 14,0 fill #d9b45a rectangle -14,-80 14,-74 rectangle -14,-22 14,-16 pop graphic-context" 4 3 4
   text "$GOTHIC" 80 '#f6e2b0' 60 'THE THIRD' 4
   text "$GOTHIC" 80 '#f6e2b0' 150 'LEVEL' 12
-  text "$GOTHIC_L" 22 '#e8c880' 830 'A CLAVORA ORIGINAL' 6
+  text "$GOTHIC_L" 22 '#e8c880' 830 'AN ORIGINAL STORY' 6
   frame '#c9a050'
   finish 107 the_third_level.jpg
 }
@@ -793,7 +811,7 @@ cover_gemma() {
     fill #f4e070 circle 18,-12 19.5,-12 pop graphic-context"
   text "$BOOK_B" 132 '#f4e6c0' 40 'Gemma'
   text "$BOOK_I" 28 '#f4e6c0' 206 'the clockwork heart of Bellmoor'
-  text "$BOOK" 22 '#2c3c4c' 836 'A CLAVORA ORIGINAL' 6
+  text "$BOOK" 22 '#2c3c4c' 836 'AN ORIGINAL STORY' 6
   frame '#e0c98a'
   finish 108 gemma.webp
 }
@@ -825,7 +843,8 @@ cover_solar_snooks() {
   layer "fill #ffffff fill-opacity 0.55 circle 398,428 398,420 circle 408,408 408,398 circle 420,386 420,374" 6 '#ffffff'
   text "$GOTHIC" 96 '#ffe2a0' 52 'Solar' 6
   text "$GOTHIC" 96 '#ffe2a0' 146 'Snooks' 6
-  text "$GOTHIC_L" 22 '#cfd6ff' 830 'A CLAVORA ORIGINAL' 6
+  glow '#03020a' 18 "fill-opacity 0.9 ellipse 300,840 250,24 0,360"
+  text "$GOTHIC" 22 '#e4e8ff' 830 'AN ORIGINAL STORY' 6
   frame '#8a86c8'
   finish 109 solar_snooks.webp
 }
@@ -846,8 +865,10 @@ cover_guardians() {
   # drifting pages
   layer "$(for p in '90,330,-20' '510,280,24' '130,520,14' '480,470,-12'; do IFS=, read -r x y a <<<"$p"; echo "push graphic-context translate $x,$y rotate $a fill #f3e6c4 fill-opacity 0.85 rectangle -18,-24 18,24 fill #b8a888 rectangle -12,-14 12,-12 rectangle -12,-6 12,-4 rectangle -12,2 8,4 pop graphic-context"; done)" 8 '#ffe6a0'
   layer "fill #ffe9a0 fill-opacity 0.35 $(rays 300 640 520 22 5)" 18 '#ffd56a'
-  # the four quills above the book
-  shade "$(quill 230 620 -34 '#b8322a' '#e07060') $(quill 280 610 -11 '#2f5a9a' '#70a0d8') $(quill 322 610 11 '#2f7a4a' '#7ac08a') $(quill 372 622 34 '#c89a2a' '#f0d070')" 6 4 6
+  # the five quills above the book: Ember, River, Lantern, Stone and Wind
+  glow '#fff8e0' 22 "fill-opacity 0.7 ellipse 300,460 40,90 0,360"
+  shade "$(quill 218 626 -40 '#c8401c' '#f59a3a') $(quill 258 612 -20 '#2f7a8a' '#86c4b4') $(quill 342 612 20 '#5a6470' '#9aa4ae') $(quill 382 626 40 '#bcc2cc' '#f2f4f8')" 6 4 6
+  layer "$(quill 300 606 0 '#f4f0e0' '#ffffff')" 12 '#fff4c8'
   # the open book
   shade "fill #5a1a1a path 'M 300,650 C 230,612 160,612 84,626 L 72,752 C 160,738 236,744 300,776 C 364,744 440,738 528,752 L 516,626 C 440,612 370,612 300,650 Z'
     fill #f3e6c4 path 'M 300,640 C 236,606 168,606 96,618 L 88,738 C 166,726 236,730 300,762 Z'
@@ -862,7 +883,8 @@ cover_guardians() {
     pop graphic-context" 5 3 5
   text "$SERIF_B" 96 '#ecc86a' 48 'Guardians'
   text "$SERIF_I" 60 '#ecc86a' 172 'of Lore'
-  text "$SERIF" 22 '#e8d8b0' 836 'A CLAVORA ORIGINAL' 6
+  glow '#060c18' 10 "fill-opacity 0.85 rectangle 50,818 550,870"
+  text "$SERIF" 22 '#f4e6c4' 836 'AN ORIGINAL STORY' 6
   frame '#b89a50'
   finish 110 the_guardians_of_lore.jpg
 }

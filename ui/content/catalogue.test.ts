@@ -105,6 +105,9 @@ function violations(text: string, rule: Rule, first: boolean): string[] {
     if (words.length < 106 || words.length > 168) found.push(`${words.length} words, outside 106-168`);
     if (!/^[A-Z]/.test(text)) found.push('does not start with a capital');
     if (!text.endsWith('.')) found.push('does not end with "."');
+    // A stray mark left by an edit (",," or ";,") types fine but reads wrong.
+    const doubled = /[,;:][,;:.]|\.\./.exec(text);
+    if (doubled) found.push(`doubled punctuation "${doubled[0]}" at char ${doubled.index}`);
   }
   if (rule.newKeys) {
     const [a, b] = rule.newKeys;
@@ -163,6 +166,7 @@ describe('catalogue texts', () => {
       ['proper proper proper salads salads salads poetry poetry poetry', words, '"salads" does not fit'],
       [`${'Word '.repeat(120)}ends here`, passage, 'does not end with'],
       [`${'word '.repeat(160)}ends.`, passage, 'does not start with a capital'],
+      [`${'Word, '.repeat(120)}ends,, here.`, passage, 'doubled punctuation ",,"'],
     ];
     for (const [text, rule, complaint] of cases) {
       expect(violations(text, rule, true).join('\n'), text).toContain(complaint);

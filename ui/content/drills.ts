@@ -18,7 +18,7 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
   // 2: d k
   [
     'dd dd dd dd kk kk kk kk dd kk dd kk dk dk dk kd kd kd dkd kdk kdd kkd kdk',
-    'dk kd ddk kkd dkd kdk ddkk kkdd dkdk kdkd dkkd kddk dk kd dkd kdk ddkd',
+    'dk kd ddk kkd dkd kdk dfk kjd fdk jkd dkf kdj ddkk kkdd fdkj jkdf dkfj kdjf',
     'dfd kjk dfk kjd fdf jkj dkf kdj fkd jdk dfjk kjfd ddff kkjj fdkj jkdf',
     'fjdk kdjf dkfj jfkd ffdd jjkk dfdf kjkj fdjk jkfd dkjf kfdj djfk kdfj',
     'dfjkd kjfdk ddjjk kkffd fdkjf jkdfj dkdfj kdkjf djdkf kfkdj fkdjd jdkfk',
@@ -26,7 +26,7 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
   // 3: s l
   [
     'ss ss ss ss ll ll ll ll ss ll ss ll sl sl sl ls ls ls sls lsl lss lls lsl',
-    'sl ls ssl lls sls lsl ssll llss slsl lsls slls lssl sl ls sls lsl sslsl',
+    'sl ls ssl lls sls lsl sdl lks fsl jls slf lsj dsk kld sfjl ljsd slds lsks',
     'sdf lkj sdl lks fsd jlk sjl lfs dsl kls fls jls sfl lsj dls ksl sjd ldk',
     'sdfj lkjf slkd lsdj fssl jlls dksl kdls sjdl lfsk sfjl ljsd skld lkfs',
     'slfjd lskdj sdlkf ldskj fjsld jfsdl kslfd dlsjk sslff lldjj sjlkd lsfdj',
@@ -42,7 +42,7 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
   // 5: g h
   [
     'gg gg gg gg hh hh hh hh gg hh gg hh gh gh gh hg hg hg ghg hgh hgg hhg hgh',
-    'gh hg ggh hhg ghg hgh gghh hhgg ghgh hghg ghhg hggh ggg hhh ghg hgh gghg',
+    'gh hg ggh hhg ghg hgh gfg hjh dgh kgh sgl lhs agh hga gash hags ;gh; hg;',
     'fgf jhj gfg hjh gdg hkh sgs lhl aga ;h; fghj jhgf dgkh sghl ahg; hga;',
     'had has gal jag flag glad hall half dash gash flash glass shall hash',
     'a lad had a flag; a lass has a glass; dad shall dash; ha ha; aha; gala',
@@ -50,23 +50,23 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
   // 6: home row words
   [
     'sad sad has has fad fad ash ash lad lad jag jag lag lag gal gal',
-    'add add all all ask ask dad dad gas gas had had hall hall flag flag',
-    'glad glad half half dash dash lash lash sash sash jags jags lads lads',
-    'fall fall shad shad gaff gaff slag slag hash hash alas alas gala gala',
+    'add add all all ask ask dad dad gas gas had had hall hall flag flag sag sag aha aha',
+    'glad glad half half dash dash lash lash sash sash jags jags lads lads gag gag',
+    'fall fall shad shad gaff gaff flak flak hash hash alas alas gala gala fad fad',
     'flask flask glass glass shall shall flash flash salad salad dahl dahl',
   ],
   // 7: longer home row words
   [
-    'alfalfa alfalfa flasks flasks salads salads glass glass shall shall',
+    'alfalfa alfalfa flasks flasks salads salads kashas kashas glass glass',
     'salsas salsas kasha kasha slash slash gaffs gaffs galas galas flags flags',
-    'sagas sagas flash flash falls falls halls halls glads glads hajj hajj',
-    'dahls dahls shahs shahs galls galls ashfall ashfall adds adds asks asks',
-    'salsa salsa flask flask gaff gaff sagas sagas lass lass glad glad',
+    'sagas sagas falls falls halls halls glads glads hajj hajj lakhs lakhs',
+    'dahls dahls shahs shahs galls galls ashfall ashfall skalds skalds',
+    'skald skald lakh lakh algal algal galah galah halal halal salal salal',
   ],
   // 8: t y
   [
     'tt tt tt tt yy yy yy yy tt yy tt yy ty ty ty yt yt yt tyt yty ytt yyt yty',
-    'ty yt tty yyt tyt yty ttyy yytt tyty ytyt tyyt yttyt ty yt tyt yty ttyt',
+    'ty yt tty yyt tyt yty fty jyt dty kyt sty lyt aty hty gty tyg ytsa tyhj',
     'fty jyt dtk kyd stl lys tag hyt gyt tyfj jydk stly tyas yatd ktyl',
     'that stay days tall yak jay say hat flat stag salty hasty shy sly kayak',
     'a tall lady had a tasty salad that day as a shy yak sat',
@@ -74,7 +74,7 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
   // 9: r u
   [
     'rr rr rr rr uu uu uu uu rr uu rr uu ru ru ru ur ur ur rur uru urr uur uru',
-    'ru ur rru uur rur uru rruu uurr ruru urur ruur urru rrur uuru ru ur rur',
+    'ru ur rru uur rur uru fru jur dru kur sur lur aru hur tru yur urt ruy ruts',
     'fru jur dru kur sru lur aur gru hru tru yur ruft urjy rtuy yurt trug',
     'rust just hurt rush shut dust surf turf yard dark star truly sturdy',
     'at dusk a hardy guard drags a rusty jar as far as a shady yurt',
@@ -82,7 +82,7 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
   // 10: e i
   [
     'ee ee ee ee ii ii ii ii ee ii ee ii ei ei ei ie ie ie eie iei iee iie iei',
-    'ei ie eei iie eie iei eeii iiee eiei ieie eiie ieei eeie iiei ei ie eie',
+    'ei ie eei iie eie iei fei jie dei kie sei lie rei uie tei yie eir iet eish',
     'fei jie dei kie sei lie aei gie hie tei yie rei uie eit ier eif ied',
     'side tide ride hide slide title easy tired ideal aisle field likely',
     'the tired rider sat still as the huge red sky faded at dusk',
@@ -90,7 +90,7 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
   // 11: o w
   [
     'oo oo oo oo ww ww ww ww oo ww oo ww ow ow ow wo wo wo owo wow woo wwo wow',
-    'ow wo oow wwo owo wow oowo wwoo owow wowo owwo woow ow wo owo wow oowoo',
+    'ow wo oow wwo owo wow fow jow dow kow sow low row tow yow wor owe owl wiow',
     'owf wjo dow kwo sow low awo gow how tow yow row uow eow iow wok woe',
     'world would slow grow show follow owl tower swore howl who wore',
     'the old owl would slowly follow the yellow road through the woods',
@@ -98,50 +98,50 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
   // 12: q p
   [
     'qq qq qq qq pp pp pp pp qq pp qq pp qp qp qp pq pq pq qpq pqp pqq ppq pqp',
-    'qp pq qqp ppq qpq pqp qqpp ppqq qpqp pqpq qppq pqqp qqpq ppqp qp pq qpq',
+    'qp pq qqp ppq qpq pqp aqa lpl sqp dpq fqp jpq wqp opq eqp ipq rqp upq tqp',
     'aqa lpl qaq plp sqp lpq dqp kpq fqp jpq qwe poi qwert poiuy qap pqa',
     'quiet quote equip pique quip pepper apple shop paper quest opaque',
     'a quiet poet paddled past the quay to equip his ship for a quest',
   ],
   // 13: short upper row words
   [
-    'type type pet pet top top try try your your tree tree quip quip',
-    'pour pour rope rope wire wire poet poet trip trip out out yet yet',
-    'quit quit pity pity wept wept toy toy two two ripe ripe pier pier',
-    'tour tour were were prop prop tie tie owe owe riot riot writ writ',
-    'true true pipe pipe wiry wiry trot trot peer peer wore wore yew yew',
+    'type type pet pet top top try try your your tree tree quip quip wit wit pup pup',
+    'pour pour rope rope wire wire poet poet trip trip out out yet yet peep peep',
+    'quit quit pity pity wept wept toy toy two two ripe ripe pier pier tot tot rut rut',
+    'tour tour were were prop prop tie tie owe owe riot riot writ writ opt opt',
+    'true true pipe pipe wiry wiry trot trot peer peer wore wore yew yew putt putt',
   ],
   // 14: medium upper row words
   [
     'proper proper proper picture picture picture poetry poetry poetry',
-    'report report report pretty pretty pretty tower tower tower',
-    'quote quote quote power power power rupture rupture rupture',
-    'require require require tiptoe tiptoe tiptoe outer outer outer',
-    'puppet puppet puppet erupt erupt erupt rewrite rewrite rewrite',
+    'report report report pretty pretty pretty tower tower tower typist typist typist',
+    'quote quote quote power power power rupture rupture rupture trophy trophy trophy',
+    'require require require tiptoe tiptoe tiptoe outer outer outer oyster oyster oyster',
+    'puppet puppet puppet erupt erupt erupt rewrite rewrite rewrite pewter pewter pewter',
   ],
   // 15: long upper row words
   [
-    'typewriter typewriter typewriter property property property',
-    'territory territory territory prototype prototype prototype',
-    'repertoire repertoire repertoire priority priority priority',
+    'property property property priority priority priority territory territory territory',
     'tripwire tripwire tripwire puppetry puppetry puppetry prettier prettier prettier',
-    'proprietor proprietor proprietor etiquette etiquette etiquette',
+    'operetta operetta operetta reporter reporter reporter prototype prototype prototype',
+    'quipster quipster quipster tortoise tortoise tortoise etiquette etiquette etiquette',
+    'pipework pipework pipework portrait portrait portrait potpourri potpourri potpourri',
   ],
   // 16: simple words over the home and upper rows
   [
-    'hat hat sit sit dog dog fly fly jar jar key key lid lid ship ship',
-    'road road fish fish lake lake gold gold wish wish kite kite hope hope',
-    'house house shirt shirt grass grass water water quilt quilt',
-    'sugar sugar dusty dusty happy happy jolly jolly store store',
-    'sweet sweet fresh fresh daily daily yard yard spoke spoke',
+    'hat hat sit sit dog dog fly fly jar jar key key lid lid ship ship sky sky hot hot',
+    'road road fish fish lake lake gold gold wish wish kite kite hope hope dew dew',
+    'house house shirt shirt grass grass water water quilt quilt leaf leaf',
+    'sugar sugar dusty dusty happy happy jolly jolly store store yolk yolk',
+    'sweet sweet fresh fresh daily daily yard yard spoke spoke tulip tulip',
   ],
   // 17: longer words over the home and upper rows
   [
-    'delightful delightful household household thoughtful thoughtful',
-    'lighthouse lighthouse graduate graduate hospitality hospitality',
-    'fireworks fireworks quarterly quarterly spotlight spotlight',
-    'headquarters headquarters wildflower wildflower yesterday yesterday',
-    'spreadsheet spreadsheet keepsake keepsake daylight daylight',
+    'delightful delightful household household thoughtful thoughtful keepsake keepsake',
+    'lighthouse lighthouse graduate graduate hospitality hospitality waterfall waterfall',
+    'fireworks fireworks quarterly quarterly spotlight spotlight sweetheart sweetheart',
+    'headquarters headquarters wildflower wildflower yesterday yesterday outside outside',
+    'spreadsheet spreadsheet daylight daylight earthquake earthquake shipyard shipyard',
   ],
   // 18: sentences from the home and upper rows
   [
@@ -154,7 +154,7 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
   // 19: z x
   [
     'zz zz zz zz xx xx xx xx zz xx zz xx zx zx zx xz xz xz zxz xzx xzz xxz xzx',
-    'zx xz zzx xxz zxz xzx zzxx xxzz zxzx xzxz zxxz xzzx zx xz zxz xzx zzxz',
+    'zx xz zzx xxz zxz xzx azx sxz dzx kxz lzx ozx ezx izx uzx rxz wzx pxz qzx',
     'aza sxs zaq xsw zqa xws azsx zxsa qazx wsxz zxaq xzsw saz axz',
     'zeal fox axe lazy zip sixty wax zest extra fizz hazy exit zoo tax',
     'the lazy fox dozed as six zesty pixies fixed the old wax seal',
@@ -162,7 +162,7 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
   // 20: c v
   [
     'cc cc cc cc vv vv vv vv cc vv cc vv cv cv cv vc vc vc cvc vcv vcc vvc vcv',
-    'cv vc ccv vvc cvc vcv ccvv vvcc cvcv vcvc cvvc vccv cv vc cvc vcv ccvc',
+    'cv vc ccv vvc cvc vcv acv scv dcv fcv gcv hcv jcv ecv icv ocv zcv xcv rcv',
     'dcd fvf cdc vfv dec frv ced vfr cdv vfc dcfv vcdf xcv zxcv cvxz',
     'cave voice civic clever vivid cover curve active carve cactus',
     'a curious cat crept over the velvet cover of the old sofa',
@@ -170,7 +170,7 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
   // 21: b n
   [
     'bb bb bb bb nn nn nn nn bb nn bb nn bn bn bn nb nb nb bnb nbn nbb nnb nbn',
-    'bn nb bbn nnb bnb nbn bbnn nnbb bnbn nbnb bnnb nbbn bn nb bnb nbn bbnb',
+    'bn nb bbn nnb bnb nbn abn ebn ibn obn ubn cbn vbn zbn xbn fbn jbn gbn hbn',
     'fbf jnj bfb njn vbn bnv gbh hnj fgbn jhnb bvn nbv cbn nbc',
     'bring brown bench nibble banner bunny noble begin bend bonus',
     'a brown bunny nibbled on fresh bread behind the big red barn',
@@ -178,42 +178,42 @@ export const drills: readonly (readonly string[])[] = Object.freeze([
   // 22: m and comma
   [
     'mm mm mm mm ,, ,, ,, ,, mm ,, mm ,, m, m, m, ,m ,m ,m m,m ,m, ,mm ,,m ,m,',
-    'm, ,m mm, ,,m m,m ,m, mm,, ,,mm m,m, ,m,m m,,m ,mm, m, ,m m,m ,m,',
+    'm, ,m mm, ,,m m,m ,m, am, em, im, om, um, nm, bm, vm, cm, jm, km, lm, m,n',
     'jmj k,k mjm ,k, jm, km, nm, m,j mjn ,km mnj jk, m,n n,m',
-    'mom, mum, man, mat, mind, more, mix, mock, lemon, summer, memo',
+    'mom, mud, man, mat, mind, more, mix, mock, lemon, summer, memo',
     'i met my mom, my aunt, and many small, smiling children',
   ],
   // 23: period and slash
   [
     '.. .. .. .. // // // // .. // .. // ./ ./ ./ /. /. /. ./. /./ /.. //. /./',
-    './ /. ../ //. ./. /./ ..// //.. ./ /. .//. /../ ./ /. ./. /./',
+    './ /. ../ //. ./. /./ a./ e./ i./ o./ m./ ,./ n./ b./ x./ z./ l./ k./ /.,',
     'l.l ./. l/l ./l l/. .l/ ,./ m,. /., .,/ l./ /.l ,.l m./',
     'yes/no. either/or. and/or. his/her. on/off. up/down. in/out.',
     'type a dot. type a slash. then try and/or, yes/no and so on.',
   ],
   // 24: short words with bottom row letters
   [
-    'box box zip zip cab cab van van mix mix job job ban ban',
-    'can can zoo zoo vex vex bin bin cow cow man man ice ice',
-    'mob mob nix nix cub cub zone zone oven oven calm calm',
-    'bank bank mice mice lamb lamb jazz jazz next next cozy cozy',
-    'buzz buzz vine vine crab crab numb numb exam exam coin coin',
+    'box box zip zip cab cab van van mix mix job job ban ban fox fox mud mud tax tax',
+    'can can zoo zoo vex vex bin bin cow cow man man ice ice web web fuzz fuzz',
+    'mob mob nix nix cub cub zone zone oven oven calm calm rub rub arc arc',
+    'bank bank mice mice lamb lamb jazz jazz next next cozy cozy cave cave hum hum',
+    'buzz buzz vine vine crab crab numb numb exam exam coin coin brim brim',
   ],
   // 25: medium words with bottom row letters
   [
-    'basket basket zebra zebra canvas canvas bronze bronze',
-    'machine machine cabin cabin vivid vivid number number',
+    'basket basket zebra zebra canvas canvas bronze bronze magnet magnet novel novel',
+    'machine machine cabin cabin vivid vivid number number blaze blaze comet comet',
     'mixture mixture climb climb venom venom dozen dozen canyon canyon',
-    'balance balance oxygen oxygen cinema cinema zombie zombie',
-    'button button invoice invoice maximum maximum blank blank',
+    'balance balance oxygen oxygen cinema cinema zombie zombie fabric fabric',
+    'button button invoice invoice maximum maximum blank blank vixen vixen',
   ],
   // 26: long words with bottom row letters
   [
-    'community community complexity complexity maximize maximize',
-    'combination combination vocabulary vocabulary zookeeper zookeeper',
-    'benchmark benchmark excavation excavation convenience convenience',
-    'membership membership anonymous anonymous ambulance ambulance',
-    'checkbox checkbox embezzle embezzle xylophone xylophone',
+    'community community complexity complexity maximize maximize notebook notebook',
+    'combination combination vocabulary vocabulary zookeeper zookeeper campaign campaign',
+    'benchmark benchmark excavation excavation convenience convenience mountain mountain',
+    'membership membership anonymous anonymous ambulance ambulance background background',
+    'checkbox checkbox embezzle embezzle xylophone xylophone nevertheless nevertheless',
   ],
   // 27: simple sentences over the whole keyboard
   [
