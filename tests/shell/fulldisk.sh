@@ -110,7 +110,8 @@ fill_to 1024
 r=$(run_script "const t0 = Date.now(); for (let i = 0; i < 200 && !/almost full/.test($notice); i++) await new Promise(r => setTimeout(r, 50)); return JSON.stringify([$notice, Date.now() - t0])") ||
     fail "no answer"
 [[ "$r" == '"[\"The disk is almost full:'* ]] || fail "the notice did not come as the disk filled: $r"
-echo "   (the notice came after ${r##*,} ms)"
+ms=${r##*,}
+echo "   (the notice came ${ms%%]*} ms after the disk filled)"
 rm -f "$DISK/filler"
 r=$(run_script "for (let i = 0; i < 200 && /almost full/.test($notice); i++) await new Promise(r => setTimeout(r, 50)); return $notice") ||
     fail "no answer"

@@ -13,7 +13,7 @@ function Notice({ tone, onDismiss, children }: { tone: 'warn' | 'info'; onDismis
     <div
       role={warn ? 'alert' : 'status'}
       data-testid="storage-notice"
-      className={`pointer-events-auto flex items-start gap-3 rounded-xl border bg-gray-900/95 px-4 py-3 text-sm text-gray-200 shadow-lg shadow-black/30 ${warn ? 'border-amber-500/40' : 'border-indigo-500/40'}`}
+      className={`flex items-start gap-3 rounded-xl border bg-gray-900/95 px-4 py-3 text-sm text-gray-200 shadow-lg shadow-black/30 ${warn ? 'border-amber-500/40' : 'border-indigo-500/40'}`}
     >
       {warn ? (
         <TriangleAlert className="mt-0.5 h-5 w-5 shrink-0 text-amber-400" aria-hidden="true" />
@@ -116,5 +116,10 @@ export function StorageNotice({ shell }: { shell: ShellInfo }) {
     );
   }
   if (notices.length === 0) return null;
-  return <div className="pointer-events-none container mx-auto flex flex-col gap-2 px-4 pt-3">{notices}</div>;
+  // A band of its own under the header: the screen scrolling beneath never shows between the two.
+  return (
+    <div className="border-b border-gray-800/50 bg-gray-900/90 shadow-lg shadow-black/10">
+      <div className="container mx-auto flex flex-col gap-2 px-4 py-2">{notices}</div>
+    </div>
+  );
 }
