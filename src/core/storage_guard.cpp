@@ -26,8 +26,9 @@ StartPlan plan_start(const StartFacts& f) {
     return plan;
 }
 
-bool copy_after_close(std::optional<std::uint64_t> free_bytes, std::uint64_t live_bytes, LiveStorage live) {
-    return live == LiveStorage::Healthy && (!free_bytes || *free_bytes >= safe_margin(live_bytes));
+bool copy_after_close(std::optional<std::uint64_t> free_bytes, std::uint64_t live_bytes, LiveStorage live,
+                      bool space_was_low) {
+    return !space_was_low && live == LiveStorage::Healthy && (!free_bytes || *free_bytes >= safe_margin(live_bytes));
 }
 
 std::optional<SpaceReport> SpaceWatch::observe(std::optional<std::uint64_t> free_bytes, std::uint64_t storage_bytes) {
@@ -40,6 +41,7 @@ std::optional<SpaceReport> SpaceWatch::observe(std::optional<std::uint64_t> free
         told_ = {false, free};
         return told_;
     }
+    was_low_ = true;
     const std::uint64_t moved = free > told_.free_bytes ? free - told_.free_bytes : told_.free_bytes - free;
     if (told_.low && moved < kReportStep) return std::nullopt;
     told_ = {true, free};

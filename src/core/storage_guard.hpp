@@ -52,9 +52,11 @@ struct StartFacts {
 [[nodiscard]] StartPlan plan_start(const StartFacts& facts);
 
 // After the window has closed: copy the live files when they are healthy and
-// there is room for the copy.
+// there is room for the copy. A run that met a nearly full disk may have had
+// writes refused, and WebKit may have started its storage afresh: its files
+// never replace the last good copy.
 [[nodiscard]] bool copy_after_close(std::optional<std::uint64_t> free_bytes, std::uint64_t live_bytes,
-                                    LiveStorage live);
+                                    LiveStorage live, bool space_was_low);
 
 // What the page is told about free space while it runs.
 struct SpaceReport {
@@ -77,8 +79,12 @@ public:
     [[nodiscard]] std::optional<SpaceReport> observe(std::optional<std::uint64_t> free_bytes,
                                                      std::uint64_t storage_bytes);
 
+    // Space was low at some reading since the watch began.
+    [[nodiscard]] bool was_low() const { return was_low_; }
+
 private:
     SpaceReport told_{};
+    bool was_low_ = false;
 };
 
 }  // namespace clavora::core

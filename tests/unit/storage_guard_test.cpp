@@ -56,13 +56,26 @@ TEST(PlanStart, OpensCopiesOrRestoresOnlyWithRoom) {
     }
 }
 
-TEST(CopyAfterClose, OnlyHealthyFilesWithRoomForTheCopy) {
-    EXPECT_TRUE(core::copy_after_close(100 * kMiB, 45 * kKiB, LiveStorage::Healthy));
-    EXPECT_TRUE(core::copy_after_close(std::nullopt, 45 * kKiB, LiveStorage::Healthy));
-    EXPECT_FALSE(core::copy_after_close(2 * kMiB, 45 * kKiB, LiveStorage::Healthy));
-    // Never replace a good copy with nothing, or with files that do not read.
-    EXPECT_FALSE(core::copy_after_close(100 * kMiB, 0, LiveStorage::Missing));
-    EXPECT_FALSE(core::copy_after_close(100 * kMiB, 4 * kKiB, LiveStorage::Unreadable));
+TEST(CopyAfterClose, OnlyHealthyFilesWithRoomForTheCopyFromARunThatAlwaysHadRoom) {
+    struct Case {
+        const char* label;
+        std::optional<std::uint64_t> free;
+        std::uint64_t live_bytes;
+        LiveStorage live;
+        bool was_low, copy;
+    };
+    const Case cases[] = {
+        {"room", 100 * kMiB, 45 * kKiB, LiveStorage::Healthy, false, true},
+        {"free space unknown", std::nullopt, 45 * kKiB, LiveStorage::Healthy, false, true},
+        {"no room for the copy", 2 * kMiB, 45 * kKiB, LiveStorage::Healthy, false, false},
+        // Never replace a good copy with nothing, or with files that do not read.
+        {"missing", 100 * kMiB, 0, LiveStorage::Missing, false, false},
+        {"unreadable", 100 * kMiB, 4 * kKiB, LiveStorage::Unreadable, false, false},
+        // Space came back, but writes may have been lost meanwhile.
+        {"the disk was low during the run", 100 * kMiB, 45 * kKiB, LiveStorage::Healthy, true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::copy_after_close(c.free, c.live_bytes, c.live, c.was_low), c.copy) << c.label;
 }
 
 TEST(SpaceWatch, TellsOnlyOfChangesAndClearsALittleAboveTheMargin) {
@@ -84,7 +97,10 @@ TEST(SpaceWatch, TellsOnlyOfChangesAndClearsALittleAboveTheMargin) {
         {0, core::SpaceReport{true, 0}},                     // full at once
     };
     core::SpaceWatch watch;
-    for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(watch.observe(steps[i].free, 0), steps[i].told) << "step " << i;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(watch.observe(steps[i].free, 0), steps[i].told) << "step " << i;
+        EXPECT_EQ(watch.was_low(), i >= 2) << "step " << i;
+    }
 }
 
 TEST(SpaceWatch, AFullDiskAtStartIsToldAtOnce) {

@@ -465,7 +465,7 @@ void copy_after_close(Shell& s) {
     if (!s.storage_open) return;
     const auto live = core::inspect_storage(s.storage.live);
     const auto bytes = core::storage_bytes(s.storage.live);
-    if (!core::copy_after_close(core::free_disk_bytes(s.data_folder), bytes, live)) return;
+    if (!core::copy_after_close(core::free_disk_bytes(s.data_folder), bytes, live, s.space.was_low())) return;
     if (const auto error = core::take_copy(s.storage))
         g_printerr("clavora: cannot copy the progress: %s\n", std::strerror(*error));
 }
