@@ -118,7 +118,7 @@ export function StorageNotice({ shell }: { shell: ShellInfo }) {
   if (notices.length === 0) return null;
   // A band of its own under the header: the screen scrolling beneath never shows between the two.
   return (
-    <div className="border-b border-gray-800/50 bg-gray-900/90 shadow-lg shadow-black/10">
+    <div className="border-b border-gray-800/50 bg-gray-900/95 shadow-lg shadow-black/10">
       <div className="container mx-auto flex flex-col gap-2 px-4 py-2">{notices}</div>
     </div>
   );
