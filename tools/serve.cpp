@@ -6,16 +6,25 @@
 //
 //   clavora-serve --port N     (N = 0 picks a free port)
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -38,6 +47,89 @@ constexpr std::size_t kMaxBody = 64 * 1024;  // the page sends no bodies
 constexpr std::size_t kMaxRanges = 8;
 // ECMAScript "." stops at a line break; a path may hold one (%0A).
 constexpr const char* kEveryPath = "[\\s\\S]*";
+// The library bounds each read, not a whole request: a client that sends a
+// header line every few seconds would hold its worker without end. Reading
+// one request (and the keep-alive wait before it) gets this long in all.
+constexpr auto kRequestReadLimit = std::chrono::seconds(10);
+
+// Connections whose next request is being read, and by when it must be in.
+class ReadDeadlines {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    void arm(int sock, const std::string& peer) {
+        std::lock_guard lock(mutex_);
+        entries_[sock] = {Clock::now() + kRequestReadLimit, peer, true};
+    }
+    // The request has been read: it is being answered.
+    void disarm(const std::string& peer) { set_armed(peer, false); }
+    // Answered: the next request on the connection has the limit afresh.
+    void rearm(const std::string& peer) { set_armed(peer, true); }
+
+    // Ends the reading of connections past their limit; runs until the program ends.
+    [[noreturn]] void watch() {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            std::lock_guard lock(mutex_);
+            const auto now = Clock::now();
+            for (auto it = entries_.begin(); it != entries_.end();) {
+                // The number may belong to another file by now: only the same peer counts.
+                if (peer_of(it->first) != it->second.peer) {
+                    it = entries_.erase(it);
+                } else if (it->second.armed && now >= it->second.deadline) {
+                    shutdown(it->first, SHUT_RDWR);  // the library sees the end and closes it
+                    it = entries_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
+
+    // "address:port" of a connected socket, as the library reports a request's peer.
+    static std::string peer_of(int sock) {
+        sockaddr_storage addr{};
+        socklen_t len = sizeof addr;
+        if (getpeername(sock, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return {};
+        return peer_text(addr);
+    }
+    static std::string peer_text(const sockaddr_storage& addr) {
+        char host[INET6_ADDRSTRLEN] = {};
+        int port = 0;
+        if (addr.ss_family == AF_INET) {
+            const auto& in = reinterpret_cast<const sockaddr_in&>(addr);
+            inet_ntop(AF_INET, &in.sin_addr, host, sizeof host);
+            port = ntohs(in.sin_port);
+        } else if (addr.ss_family == AF_INET6) {
+            const auto& in6 = reinterpret_cast<const sockaddr_in6&>(addr);
+            inet_ntop(AF_INET6, &in6.sin6_addr, host, sizeof host);
+            port = ntohs(in6.sin6_port);
+        } else {
+            return {};
+        }
+        return std::string(host) + ":" + std::to_string(port);
+    }
+
+private:
+    struct Entry {
+        Clock::time_point deadline;
+        std::string peer;
+        bool armed;
+    };
+    void set_armed(const std::string& peer, bool armed) {
+        std::lock_guard lock(mutex_);
+        for (auto& [sock, e] : entries_) {
+            if (e.peer != peer) continue;
+            e.armed = armed;
+            e.deadline = Clock::now() + kRequestReadLimit;
+        }
+    }
+
+    std::mutex mutex_;
+    std::map<int, Entry> entries_;
+};
+
+ReadDeadlines read_deadlines;
 
 // The request target as sent, still percent-encoded, without query or fragment.
 std::string raw_path(const httplib::Request& req) {
@@ -59,6 +151,22 @@ int parse_port(int argc, char** argv) {
 }
 
 }  // namespace
+
+// The library accepts its connections through here (this program's accept
+// comes before the C library's), so that each one's reading is timed from
+// its start.
+extern "C" int accept(int fd, sockaddr* addr, socklen_t* len) {
+    sockaddr_storage peer{};
+    socklen_t peer_len = sizeof peer;
+    const long sock = syscall(SYS_accept4, fd, &peer, &peer_len, 0);
+    if (sock < 0) return -1;
+    if (addr && len) {
+        std::memcpy(addr, &peer, std::min<std::size_t>(*len, peer_len));
+        *len = peer_len;
+    }
+    read_deadlines.arm(static_cast<int>(sock), ReadDeadlines::peer_text(peer));
+    return static_cast<int>(sock);
+}
 
 int main(int argc, char** argv) {
     const int wanted = parse_port(argc, argv);
@@ -87,6 +195,13 @@ int main(int argc, char** argv) {
         server.set_write_timeout(kWriteTimeoutSeconds, 0);
         server.set_keep_alive_timeout(kKeepAliveSeconds);
         server.set_payload_max_length(kMaxBody);
+        const auto peer = [](const httplib::Request& req) { return req.remote_addr + ":" + std::to_string(req.remote_port); };
+        server.set_pre_routing_handler([peer](const httplib::Request& req, httplib::Response&) {
+            read_deadlines.disarm(peer(req));
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server.set_logger([peer](const httplib::Request& req, const httplib::Response&) { read_deadlines.rearm(peer(req)); });
+        std::thread([] { read_deadlines.watch(); }).detach();
 
         const auto& table = clavora::core::builtin_assets();
         // The window's scheme handler answers whatever the method; so does this.

@@ -1,6 +1,7 @@
 #include "core/shell_info.hpp"
 
 #include <array>
+#include <string>
 
 namespace clavora::core {
 
@@ -38,9 +39,13 @@ std::string js_string(std::string_view utf8) {
 }
 
 std::string shell_info_script(const ShellInfo& info) {
+    const auto text_or_null = [](const std::optional<std::string>& t) { return t ? js_string(*t) : std::string("null"); };
     return "window.clavoraShell = Object.freeze({dataFolder: " + js_string(info.data_folder) +
-           ", storageProblem: " + (info.storage_problem ? js_string(*info.storage_problem) : std::string("null")) +
-           "});";
+           ", storageProblem: " + text_or_null(info.storage_problem) +
+           ", storageOff: " + (info.storage_off ? "true" : "false") +
+           ", lowDiskFree: " + (info.low_disk_free ? std::to_string(*info.low_disk_free) : std::string("null")) +
+           ", restoredFrom: " + text_or_null(info.restored_from) +
+           "}); window.dispatchEvent(new Event(\"clavora-shell\"));";
 }
 
 }  // namespace clavora::core

@@ -2,6 +2,7 @@
 // What the shell tells the page before any of the page's own scripts runs:
 // where progress is kept and, when it cannot be kept, why.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,11 @@ namespace clavora::core {
 struct ShellInfo {
     std::string data_folder;                     // UTF-8, for the user to read
     std::optional<std::string> storage_problem;  // UTF-8; none when progress can be saved
+    // The disk was nearly full at start: the stored progress was left on disk
+    // untouched, and this run keeps nothing.
+    bool storage_off = false;
+    std::optional<std::uint64_t> low_disk_free;  // free bytes, while below the safe margin
+    std::optional<std::string> restored_from;    // ISO 8601 time of the copy put back at start
 };
 
 // A JavaScript string literal (JSON) holding the text. The text must be valid
@@ -18,8 +24,10 @@ struct ShellInfo {
 // separators are escaped, so the literal never ends early or breaks a line.
 [[nodiscard]] std::string js_string(std::string_view utf8);
 
-// Defines window.clavoraShell as a frozen object
-// {dataFolder: string, storageProblem: string | null}.
+// Defines window.clavoraShell as a frozen object {dataFolder: string,
+// storageProblem: string | null, storageOff: boolean, lowDiskFree: number |
+// null, restoredFrom: string | null}, then fires "clavora-shell" on the window
+// so that a running page picks up a change.
 [[nodiscard]] std::string shell_info_script(const ShellInfo& info);
 
 }  // namespace clavora::core

@@ -129,6 +129,30 @@ for fd in "${idle[@]}"; do exec {fd}>&-; done
 [ "$held" -ge 16 ] || fail "the answer came only after idle connections were dropped ($held of 16 left)"
 pass "a request is answered while 16 idle connections are held open"
 
+# Slow clients that keep sending a header line every 2 s, more of them than
+# there are workers, do not hold the workers: reading a request has a bound
+# in all, not only per read, and a normal request is answered while they go on.
+slow=()
+for _ in $(seq 1 40); do
+    (
+        exec 3<>"/dev/tcp/127.0.0.1/$PORT" || exit 0
+        printf 'GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n' >&3
+        while printf 'X-Slow: 1\r\n' >&3 2>/dev/null; do sleep 2; done
+    ) &
+    slow+=("$!")
+done
+for _ in $(seq 1 100); do
+    [ "$(ss -Htn state established "( dport = :$PORT )" | wc -l)" -ge 40 ] && break
+    sleep 0.1
+done
+got=$(curl -s -o "$WORK/body" -w '%{http_code}' --max-time 60 "$base/level/3")
+still=0
+for pid in "${slow[@]}"; do kill -0 "$pid" 2>/dev/null && still=$((still + 1)); done
+for pid in "${slow[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+[ "$got" = 200 ] || fail "with 40 slow clients the request gave '$got'"
+[ "$still" -gt 0 ] || fail "the slow clients had all stopped before the answer"
+pass "a request is answered while 40 slow clients keep sending header lines"
+
 stop_server
 pass "SIGTERM: status 0"
 

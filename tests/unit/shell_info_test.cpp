@@ -24,11 +24,22 @@ TEST(JsString, EscapesWhatWouldEndTheLiteralOrTheLine) {
     for (const auto& c : cases) EXPECT_EQ(core::js_string(c.text), c.literal) << c.text;
 }
 
-TEST(ShellInfoScript, DefinesAFrozenObjectWithBothFields) {
-    EXPECT_EQ(core::shell_info_script({"/d/org.zerin.clavora", std::nullopt}),
-              R"js(window.clavoraShell = Object.freeze({dataFolder: "/d/org.zerin.clavora", storageProblem: null});)js");
-    EXPECT_EQ(core::shell_info_script({"/it's \"here\"", "the disk is full (No space left on device)"}),
-              R"js(window.clavoraShell = Object.freeze({dataFolder: "/it's \"here\"", storageProblem: "the disk is full (No space left on device)"});)js");
+TEST(ShellInfoScript, DefinesAFrozenObjectAndTellsTheRunningPage) {
+    const std::string tell = R"js( window.dispatchEvent(new Event("clavora-shell"));)js";
+    core::ShellInfo plain;
+    plain.data_folder = "/d/org.zerin.clavora";
+    EXPECT_EQ(core::shell_info_script(plain),
+              R"js(window.clavoraShell = Object.freeze({dataFolder: "/d/org.zerin.clavora", storageProblem: null, storageOff: false, lowDiskFree: null, restoredFrom: null});)js" +
+                  tell);
+    core::ShellInfo full;
+    full.data_folder = "/it's \"here\"";
+    full.storage_problem = "the disk is full (No space left on device)";
+    full.storage_off = true;
+    full.low_disk_free = 12288;
+    full.restored_from = "2026-12-16T22:39:00Z";
+    EXPECT_EQ(core::shell_info_script(full),
+              R"js(window.clavoraShell = Object.freeze({dataFolder: "/it's \"here\"", storageProblem: "the disk is full (No space left on device)", storageOff: true, lowDiskFree: 12288, restoredFrom: "2026-12-16T22:39:00Z"});)js" +
+                  tell);
 }
 
 }  // namespace

@@ -1,17 +1,22 @@
+import { useSyncExternalStore } from 'react';
 import { AppHeader } from './header/AppHeader';
 import { RouteView } from './RouteView';
-import type { ShellInfo } from './shellInfo';
+import type { createShellState } from './shellInfo';
 import { Stars } from './Stars';
 import { StorageNotice } from './StorageNotice';
 import { UsagePing } from './UsagePing';
 
-export function App({ shell }: { shell: ShellInfo }) {
+export function App({ shellState }: { shellState: ReturnType<typeof createShellState> }) {
+  const shell = useSyncExternalStore(shellState.subscribe, shellState.current);
   return (
     // "isolate" lets the star layers draw above this gradient and below the content.
     <div className="font-sans font-ubuntu relative isolate min-h-screen bg-linear-to-br from-gray-900 via-gray-800 to-gray-900 text-gray-100">
       <Stars />
-      <AppHeader />
-      <StorageNotice folder={shell.dataFolder} />
+      {/* The notices stick below the header: a screen that scrolls never hides them. */}
+      <div className="sticky top-0 z-50">
+        <AppHeader />
+        <StorageNotice shell={shell} />
+      </div>
       <UsagePing />
       <main className="container relative z-10 mx-auto px-4 pb-12">
         <RouteView />

@@ -3,20 +3,23 @@ import { createRoot } from 'react-dom/client';
 import { BrowserRouter } from 'react-router';
 import { App } from './App';
 import { startEffects } from '../practice/effectsMode';
-import { readShellInfo } from './shellInfo';
+import { createShellState } from './shellInfo';
 import { storageProblems } from '../practice/storageProblem';
+import { reportDamagedProgress } from './storedProgressCheck';
 import './theme.css';
 
 // Before the first screen draws, so nothing starts an animation that light effects would stop.
 startEffects();
 
-const shell = readShellInfo((window as { clavoraShell?: unknown }).clavoraShell);
+const shellState = createShellState(() => (window as { clavoraShell?: unknown }).clavoraShell, window);
+const shell = shellState.current();
 if (shell.storageProblem) storageProblems.report(shell.storageProblem);
+reportDamagedProgress();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <BrowserRouter>
-      <App shell={shell} />
+      <App shellState={shellState} />
     </BrowserRouter>
   </StrictMode>,
 );

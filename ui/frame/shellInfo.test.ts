@@ -1,13 +1,36 @@
 import { expect, it } from 'vitest';
-import { readShellInfo } from './shellInfo';
+import { createShellState, readShellInfo, SHELL_EVENT } from './shellInfo';
+
+const none = { dataFolder: null, storageProblem: null, storageOff: false, lowDiskFree: null, restoredFrom: null };
 
 it.each([
-  ['a plain browser', undefined, { dataFolder: null, storageProblem: null }],
+  ['a plain browser', undefined, none],
   ['a folder that can be written', { dataFolder: '/home/ann/.local/share/org.zerin.clavora', storageProblem: null },
-    { dataFolder: '/home/ann/.local/share/org.zerin.clavora', storageProblem: null }],
-  ['a folder that cannot', { dataFolder: '/ro', storageProblem: 'the disk is full' }, { dataFolder: '/ro', storageProblem: 'the disk is full' }],
-  ['other types and empty text', { dataFolder: 7, storageProblem: '' }, { dataFolder: null, storageProblem: null }],
-  ['not an object', 'x', { dataFolder: null, storageProblem: null }],
+    { ...none, dataFolder: '/home/ann/.local/share/org.zerin.clavora' }],
+  ['a folder that cannot', { dataFolder: '/ro', storageProblem: 'the disk is full' }, { ...none, dataFolder: '/ro', storageProblem: 'the disk is full' }],
+  ['a nearly full disk at start', { dataFolder: '/d', storageOff: true, lowDiskFree: 12288 },
+    { ...none, dataFolder: '/d', storageOff: true, lowDiskFree: 12288 }],
+  ['a copy put back', { restoredFrom: '2026-12-16T22:39:00Z', lowDiskFree: null }, { ...none, restoredFrom: '2026-12-16T22:39:00Z' }],
+  ['other types and empty text', { dataFolder: 7, storageProblem: '', storageOff: 'yes', lowDiskFree: -1, restoredFrom: 5 }, none],
+  ['a free size that is no number', { lowDiskFree: '12' }, none],
+  ['not an object', 'x', none],
 ])('%s', (_label, raw, info) => {
   expect(readShellInfo(raw)).toEqual(info);
+});
+
+it('the shell state follows the shell event, and stops when unsubscribed', () => {
+  let raw: unknown = { lowDiskFree: null };
+  const events = new EventTarget();
+  const state = createShellState(() => raw, events);
+  let heard = 0;
+  const first = state.current();
+  expect(state.current()).toBe(first); // the same object while nothing changed
+  const stop = state.subscribe(() => heard++);
+  raw = { lowDiskFree: 1024 };
+  events.dispatchEvent(new Event(SHELL_EVENT));
+  expect([heard, state.current().lowDiskFree]).toEqual([1, 1024]);
+  stop();
+  raw = { lowDiskFree: null };
+  events.dispatchEvent(new Event(SHELL_EVENT));
+  expect(heard).toBe(1);
 });

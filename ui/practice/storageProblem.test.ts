@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { WriteNotKept } from './logic/storage';
+import { StoredValueUnusable, WriteNotKept } from './logic/storage';
 import { createStorageProblems, saveFailureReason } from './storageProblem';
 
 describe('saveFailureReason', () => {
@@ -28,5 +28,21 @@ describe('storage problems', () => {
     problems.report('later');
     expect(heard).toEqual(['the disk is full (No space left on device)', 'the last result could not be written to disk']);
     expect(problems.current()?.reason).toBe('later');
+  });
+});
+
+describe('a damaged stored value', () => {
+  it('carries its key to the notice, and goes once dealt with unless another problem came since', () => {
+    const problems = createStorageProblems();
+    problems.reportSaveFailure(new StoredValueUnusable('storyProgress', 'null'));
+    const damaged = problems.current()!;
+    expect(damaged).toEqual({ reason: 'the saved progress ("storyProgress") is damaged: it holds null, not an object', damagedKey: 'storyProgress' });
+    problems.resolve(damaged);
+    expect(problems.current()).toBeNull();
+    problems.reportSaveFailure(new StoredValueUnusable('typingProgress', 'a number'));
+    const first = problems.current()!;
+    problems.report('the storage is full');
+    problems.resolve(first);
+    expect(problems.current()?.reason).toBe('the storage is full');
   });
 });

@@ -1,8 +1,10 @@
-import { WriteNotKept } from './logic/storage';
+import { StoredValueUnusable, WriteNotKept } from './logic/storage';
 
 /** Why the user's progress is not being saved, as the notice says it. */
 export interface StorageProblem {
   readonly reason: string;
+  /** A damaged stored value the user may keep aside to start that progress afresh. */
+  readonly damagedKey?: string;
 }
 
 /** The reason a failed save gives the user, from what the store threw or reported. */
@@ -22,14 +24,22 @@ export function saveFailureReason(error: unknown): string {
 export function createStorageProblems() {
   let current: StorageProblem | null = null;
   const listeners = new Set<() => void>();
-  const report = (reason: string): void => {
-    if (current?.reason === reason) return;
-    current = { reason };
+  const set = (next: StorageProblem | null): void => {
+    current = next;
     for (const listener of listeners) listener();
+  };
+  const report = (reason: string, damagedKey?: string): void => {
+    if (current?.reason === reason) return;
+    set(damagedKey === undefined ? { reason } : { reason, damagedKey });
   };
   return {
     report,
-    reportSaveFailure: (error: unknown): void => report(saveFailureReason(error)),
+    reportSaveFailure: (error: unknown): void =>
+      report(saveFailureReason(error), error instanceof StoredValueUnusable ? error.key : undefined),
+    /** The problem is over (a damaged value was kept aside): the notice goes, unless another came since. */
+    resolve(problem: StorageProblem): void {
+      if (current === problem) set(null);
+    },
     current: (): StorageProblem | null => current,
     subscribe(listener: () => void): () => void {
       listeners.add(listener);

@@ -92,7 +92,7 @@ export function StoriesScreen() {
           animate="shown"
         >
           {listed.map((story) => {
-            const done = completedChapterCount(storyRecord(progress, storyKeyOfName(story.name)));
+            const done = completedChapterCount(storyRecord(progress, storyKeyOfName(story.name)), story.chapters);
             return (
               <StoryCard
                 key={story.name}

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -17,9 +18,12 @@
 
 #include "core/crash_recovery.hpp"
 #include "core/data_dirs.hpp"
+#include "core/disk_space.hpp"
 #include "core/instance_lock.hpp"
 #include "core/resolve.hpp"
 #include "core/shell_info.hpp"
+#include "core/storage_copy.hpp"
+#include "core/storage_guard.hpp"
 #include "core/uri.hpp"
 #include "core/write_probe.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
@@ -68,6 +72,15 @@ struct Shell {
     int exit_status = 0;
     bool software_rendering = false;
     core::CrashRecovery crashes;
+
+    // The stored progress and what the page is told about it.
+    std::string data_folder;
+    core::StorageFolders storage;
+    bool storage_open = false;  // the web view uses the files on disk
+    core::ShellInfo info;
+    core::SpaceWatch space;
+    guint space_timer = 0;
+    WebKitUserContentManager* content = nullptr;  // owned by the view
 
 #ifdef CLAVORA_TEST_HOOKS
     // Test-only: scripts read line by line from stdin run in the page once it
@@ -259,6 +272,9 @@ void on_window_destroy(GtkWidget*, gpointer data) {
     auto& s = *static_cast<Shell*>(data);
     s.window = nullptr;
     s.view = nullptr;
+    s.content = nullptr;
+    if (s.space_timer) g_source_remove(s.space_timer);
+    s.space_timer = 0;
 }
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
@@ -344,18 +360,115 @@ void announce_software_rendering(WebKitUserContentManager* content) {
     add_start_script(content, "document.documentElement.setAttribute('data-renderer', 'software');");
 }
 
-// Tells the page where progress is kept and whether it can be: a data folder
-// that takes no file makes the page's storage drop every write without an
-// error, so the page is told to say so.
-void announce_data_folder(WebKitUserContentManager* content, const std::string& folder) {
-    GCharPtr shown(g_filename_display_name(folder.c_str()));
-    core::ShellInfo info{shown.get(), std::nullopt};
-    if (const auto error = core::probe_writable(folder)) {
+// Where progress is kept and whether it can be: a data folder that takes no
+// file makes the page's storage drop every write without an error, so the
+// page is told to say so.
+void check_data_folder(Shell& s) {
+    GCharPtr shown(g_filename_display_name(s.data_folder.c_str()));
+    s.info.data_folder = shown.get();
+    if (const auto error = core::probe_writable(s.data_folder)) {
         GCharPtr reason(g_utf8_make_valid(core::unwritable_reason(*error).c_str(), -1));
         g_printerr("clavora: progress cannot be saved: %s (%s)\n", reason.get(), shown.get());
-        info.storage_problem = reason.get();
+        s.info.storage_problem = reason.get();
     }
-    add_start_script(content, core::shell_info_script(info));
+}
+
+std::string folder_for_people(const std::string& path) {
+    GCharPtr shown(g_filename_display_name(path.c_str()));
+    return shown.get();
+}
+
+// Before the web view opens the data folder: measures the free space, puts the
+// last good copy back when the live files are gone or unreadable, or takes a
+// new copy of healthy ones. Below the safe margin the files are not touched
+// and the web view runs with storage of its own.
+void prepare_storage(Shell& s) {
+    s.storage = core::storage_folders(s.data_folder);
+    const auto good_copy = core::last_good_copy(s.storage);
+    core::StartFacts facts;
+    facts.free_bytes = core::free_disk_bytes(s.data_folder);
+    facts.live = core::inspect_storage(s.storage.live);
+    facts.live_bytes = core::storage_bytes(s.storage.live);
+    facts.copy_bytes = good_copy ? core::storage_bytes(*good_copy) : 0;
+    facts.have_copy = good_copy.has_value();
+    const core::StartPlan plan = core::plan_start(facts);
+
+    s.storage_open = plan.open_storage;
+    s.info.storage_off = !plan.open_storage;
+    if (!plan.open_storage) {
+        g_printerr("clavora: the disk is almost full (%llu bytes free, %llu needed): progress is left untouched "
+                   "on disk for this run (%s)\n",
+                   static_cast<unsigned long long>(facts.free_bytes.value_or(0)),
+                   static_cast<unsigned long long>(core::safe_margin(std::max(facts.live_bytes, facts.copy_bytes))),
+                   folder_for_people(s.data_folder).c_str());
+    }
+    if (plan.restore && good_copy) {
+        const auto taken = core::copy_time(*good_copy);
+        if (const auto error = core::restore_copy(s.storage, *good_copy)) {
+            g_printerr("clavora: cannot put back the copy of the progress: %s\n", std::strerror(*error));
+        } else {
+            s.info.restored_from = core::iso_utc(taken.value_or(0));
+            g_printerr("clavora: progress was restored from the copy of %s\n", s.info.restored_from->c_str());
+        }
+    }
+    if (plan.set_aside) {
+        if (const auto error = core::set_aside_live(s.storage))
+            g_printerr("clavora: cannot move the unreadable progress aside: %s\n", std::strerror(*error));
+        else
+            g_printerr("clavora: the stored progress could not be read; it was moved to %s\n",
+                       folder_for_people(s.storage.damaged).c_str());
+    }
+    if (plan.take_copy) {
+        if (const auto error = core::take_copy(s.storage))
+            g_printerr("clavora: cannot copy the progress: %s\n", std::strerror(*error));
+    }
+    if (const auto report = s.space.observe(facts.free_bytes, std::max(facts.live_bytes, facts.copy_bytes)))
+        s.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
+}
+
+// The page learns of the storage at its start, and again at once when a
+// later reading changes what it should show.
+void install_start_scripts(Shell& s) {
+    webkit_user_content_manager_remove_all_scripts(s.content);
+    if (s.software_rendering) announce_software_rendering(s.content);
+    add_start_script(s.content, core::shell_info_script(s.info));
+}
+
+void tell_page(Shell& s) {
+    install_start_scripts(s);  // for a reload
+    if (!s.view) return;
+    const std::string script = core::shell_info_script(s.info);
+    webkit_web_view_evaluate_javascript(s.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+// Every few seconds: one statvfs and a stat of the storage files; the page
+// hears only of a change.
+constexpr guint kSpaceWatchSeconds = 2;
+
+gboolean on_space_timer(gpointer data) {
+    auto& s = *static_cast<Shell*>(data);
+    guarded("watching the free space", [&] {
+        const auto report =
+            s.space.observe(core::free_disk_bytes(s.data_folder), core::storage_bytes(s.storage.live));
+        if (!report) return;
+        s.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
+        if (report->low)
+            g_printerr("clavora: the disk is almost full (%llu bytes free)\n",
+                       static_cast<unsigned long long>(report->free_bytes));
+        tell_page(s);
+    });
+    return G_SOURCE_CONTINUE;
+}
+
+// After the window has closed: the live files become the last good copy.
+void copy_after_close(Shell& s) {
+    if (!s.storage_open) return;
+    const auto live = core::inspect_storage(s.storage.live);
+    const auto bytes = core::storage_bytes(s.storage.live);
+    if (!core::copy_after_close(core::free_disk_bytes(s.data_folder), bytes, live, s.space.was_low())) return;
+    if (const auto error = core::take_copy(s.storage))
+        g_printerr("clavora: cannot copy the progress: %s\n", std::strerror(*error));
 }
 
 void create_main_window(Shell& s) {
@@ -365,9 +478,16 @@ void create_main_window(Shell& s) {
     const core::WebDataDirs dirs = core::web_data_dirs_from_environment(config.identifier);
     make_profile_folder(dirs.data);
     make_profile_folder(dirs.cache);
-    GObjectPtr<WebKitWebsiteDataManager> manager(WEBKIT_WEBSITE_DATA_MANAGER(
-        g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", dirs.data.c_str(),
-                     "base-cache-directory", dirs.cache.c_str(), nullptr)));
+    s.data_folder = dirs.data;
+    check_data_folder(s);
+    prepare_storage(s);
+    // Storage of its own keeps everything in memory: the page starts, and the
+    // files on disk stay exactly as they are.
+    GObjectPtr<WebKitWebsiteDataManager> manager(
+        s.storage_open ? WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
+                                                                  dirs.data.c_str(), "base-cache-directory",
+                                                                  dirs.cache.c_str(), nullptr))
+                       : webkit_website_data_manager_new_ephemeral());
     s.web_context.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
     if (!s.web_context) throw SetupError("the web context could not be created");
 
@@ -386,8 +506,8 @@ void create_main_window(Shell& s) {
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
 
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    if (s.software_rendering) announce_software_rendering(content.get());
-    announce_data_folder(content.get(), dirs.data);
+    s.content = content.get();
+    install_start_scripts(s);
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.web_context.get(), "settings",
                                               settings.get(), "website-policies", policies.get(),
@@ -421,6 +541,7 @@ void create_main_window(Shell& s) {
 #endif
 
     webkit_web_view_load_uri(s.view, s.start_uri.c_str());
+    s.space_timer = g_timeout_add_seconds(kSpaceWatchSeconds, on_space_timer, &s);
     if (ws.maximized) gtk_window_maximize(w);
     if (ws.visible) gtk_widget_show_all(window);
     if (ws.focus) gtk_widget_grab_focus(view);
@@ -586,6 +707,7 @@ int run_shell(const core::AppContext& context) {
     const guint term_source = g_unix_signal_add(SIGTERM, on_sigterm, &shell);
     const int status = g_application_run(application, 0, nullptr);
     g_source_remove(term_source);
+    if (status == 0 && shell.exit_status == 0) guarded("copying the progress", [&] { copy_after_close(shell); });
 #ifdef CLAVORA_TEST_HOOKS
     if (shell.stdin_watch) g_source_remove(shell.stdin_watch);
 #endif

@@ -8,6 +8,7 @@ import {
   resumeIndexOf,
   type KeyValueStorage,
 } from './levelProgress';
+import { StoredValueUnusable } from '../../practice/logic/storage';
 
 const T1 = Date.UTC(2024, 4, 6, 7, 8, 9, 12); // 2024-05-06T07:08:09.012Z
 const T2 = Date.UTC(2025, 0, 2, 3, 4, 5, 600); // 2025-01-02T03:04:05.600Z
@@ -152,19 +153,24 @@ describe('resume index', () => {
 
 describe('unusable stored values', () => {
   it.each([
-    // [label, stored text, logs on load]
-    ['not JSON', '{"3": {completed', true],
-    ['JSON but an array', '[1,2]', false],
-    ['JSON but a number', '42', false],
-    ['JSON null', 'null', false],
-  ])('%s reads as no progress and is never overwritten', (_label, text, logsLoad) => {
-    const { storage, store, logged } = setup(text);
+    // [label, stored text, logs on load, what the notice says it holds]
+    ['not JSON', '{"3": {completed', true, 'text that is not JSON'],
+    ['JSON but an array', '[1,2]', false, 'an array'],
+    ['JSON but a number', '42', false, 'a number'],
+    ['JSON null', 'null', false, 'null'],
+    ['JSON true', 'true', false, 'true'],
+  ])('%s reads as no progress, is never overwritten, and the user is told', (_label, text, logsLoad, holds) => {
+    const { storage, store, logged, reported } = setup(text);
     expect(readTypingProgress(storage).value).toEqual({});
     expect(store.resumeIndex(3, 5)).toBe(0);
     expect(store.recordSublevelCompletion(3, 0, 5)).toBe(false);
     expect(store.recordLevelCompletion(3, 5, 40, 90)).toBe(false);
     expect(storage.value).toBe(text);
     expect(logged).toEqual([...(logsLoad ? [LOAD_FAILED] : []), SAVE_FAILED, SAVE_FAILED]);
+    expect(reported.map((e) => e instanceof StoredValueUnusable && [e.key, e.holds])).toEqual([
+      ['typingProgress', holds],
+      ['typingProgress', holds],
+    ]);
   });
 
   it('a store that refuses to read is logged and written to by nobody', () => {
@@ -191,9 +197,4 @@ describe('unusable stored values', () => {
     expect(reported.map((e) => (e as Error).message)).toEqual([message, message]);
   });
 
-  it('unreadable stored text abandons the write without reporting the storage as failing', () => {
-    const { store, reported } = setup('{"3": {completed');
-    expect(store.recordSublevelCompletion(3, 0, 5)).toBe(false);
-    expect(reported).toEqual([]);
-  });
 });

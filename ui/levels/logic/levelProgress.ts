@@ -3,7 +3,7 @@
 
 export const TYPING_PROGRESS_KEY = 'typingProgress';
 
-import { WriteNotKept, writeAndReadBack, type KeyValueStorage } from '../../practice/logic/storage';
+import { unusableStoredValue, WriteNotKept, writeAndReadBack, type KeyValueStorage } from '../../practice/logic/storage';
 
 export type { KeyValueStorage };
 
@@ -96,6 +96,9 @@ export function createLevelProgressStore({ storage, now, log, onSaveFailed }: Le
     const read = readTypingProgress(storage);
     if (!read.writable) {
       log(SAVE_FAILED, read.failed ? read.error : new Error('the stored value is not a JSON object'));
+      // Damaged text blocks every save until the user decides: say so, never silently.
+      const damaged = unusableStoredValue(storage, TYPING_PROGRESS_KEY);
+      if (damaged) onSaveFailed(damaged);
       return false;
     }
     const key = String(levelId);

@@ -30,10 +30,10 @@ export function sourceHref(takenFrom: string): string | null {
 
 /**
  * Share of a story's chapters completed, in percent and not rounded (the bars use it as it is,
- * the label rounds it); 0 for an entry that claims no chapters.
+ * the label rounds it); 0 for an entry that claims no chapters, never above 100.
  */
 export function storiesPercent(completedChapters: number, chapters: number): number {
-  return typeof chapters === 'number' && chapters > 0 ? (completedChapters / chapters) * 100 : 0;
+  return typeof chapters === 'number' && chapters > 0 ? Math.min((completedChapters / chapters) * 100, 100) : 0;
 }
 
 /** The card's percentage label: the nearest whole number, halves upward (12.5 shows as 13). */

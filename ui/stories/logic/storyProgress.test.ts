@@ -13,6 +13,7 @@ import {
   type KeyValueStorage,
 } from './storyProgress';
 import { percentLabel, storiesPercent } from './storyBrowser';
+import { StoredValueUnusable } from '../../practice/logic/storage';
 
 const T1 = Date.UTC(2024, 4, 6, 7, 8, 9, 12); // 2024-05-06T07:08:09.012Z
 const T2 = Date.UTC(2025, 0, 2, 3, 4, 5, 600); // 2025-01-02T03:04:05.600Z
@@ -42,13 +43,15 @@ function setup(stored: unknown) {
   const storage = new FakeStorage(stored === undefined ? null : typeof stored === 'string' ? stored : JSON.stringify(stored));
   let clock = T1;
   const logged: string[] = [];
-  const store = createStoryProgressStore({ storage, now: () => clock, log: (prefix) => logged.push(prefix) });
+  const reported: unknown[] = [];
+  const store = createStoryProgressStore({ storage, now: () => clock, log: (prefix) => logged.push(prefix), onSaveFailed: (e) => reported.push(e) });
   const finish = (segmentIndex: number, total: number, wpm: number, accuracy: number, chapterId = 2) =>
     store.recordSegment({ storyKey: KEY, chapterId, last: segmentIndex === total - 1, segmentIndex, wpm, accuracy });
   return {
     storage,
     store,
     logged,
+    reported,
     finish,
     at: (t: number) => (clock = t),
     entry: (chapterId = 2) => JSON.parse(storage.value!)[KEY][`chapter-${chapterId}`],
@@ -95,14 +98,14 @@ describe('recording finished segments', () => {
         'chapter-2': { completed: true, currentSublevel: 0, wpm: 50, accuracy: 97, lastCompleted: 'b', note: 'dropped' },
       },
     });
-    expect(completedChapterCount(store.record(KEY))).toBe(2);
+    expect(completedChapterCount(store.record(KEY), 3)).toBe(2);
     finish(0, 3, 40, 90);
     expect(entry()).toEqual({ completed: false, currentSublevel: 1, wpm: 50, accuracy: 97, lastCompleted: '2024-05-06T07:08:09.012Z' });
     expect(isChapterCompleted(store.record(KEY), 2)).toBe(false);
-    expect(completedChapterCount(store.record(KEY))).toBe(1);
+    expect(completedChapterCount(store.record(KEY), 3)).toBe(1);
     finish(1, 3, 40, 90);
     finish(2, 3, 40, 90);
-    expect(completedChapterCount(store.record(KEY))).toBe(2);
+    expect(completedChapterCount(store.record(KEY), 3)).toBe(2);
   });
 
   it('keeps other stories, other chapters and their order; a new chapter goes last', () => {
@@ -128,19 +131,24 @@ describe('recording finished segments', () => {
 
 describe('unusable stored values', () => {
   it.each([
-    // [label, stored text, logs when read]
-    ['not JSON', '{"the tiger king": {chap', true],
-    ['JSON but an array', '[1,2]', false],
-    ['JSON but a number', '42', false],
-    ['JSON null', 'null', false],
-  ])('%s reads as no progress and is left unchanged by a finished segment', (_label, text, logsRead) => {
-    const { storage, store, logged, finish } = setup(text);
+    // [label, stored text, logs when read, what the notice says it holds]
+    ['not JSON', '{"the tiger king": {chap', true, 'text that is not JSON'],
+    ['JSON but an array', '[1,2]', false, 'an array'],
+    ['JSON but a number', '42', false, 'a number'],
+    ['JSON null', 'null', false, 'null'],
+    ['JSON but a string', '"x"', false, 'a string'],
+  ])('%s reads as no progress, is left unchanged by a finished segment, and the user is told', (_label, text, logsRead, holds) => {
+    const { storage, store, logged, reported, finish } = setup(text);
     expect(store.read()).toEqual({});
     expect(store.storedResumePoint(KEY, 2)).toBeUndefined();
     expect(finish(0, 3, 40, 90)).toBe(false);
     expect(finish(2, 3, 40, 90)).toBe(false);
     expect(storage.value).toBe(text);
     expect(logged).toEqual([...(logsRead ? [LOAD_FAILED, LOAD_FAILED] : []), SAVE_FAILED, SAVE_FAILED]);
+    expect(reported.map((e) => e instanceof StoredValueUnusable && [e.key, e.holds])).toEqual([
+      ['storyProgress', holds],
+      ['storyProgress', holds],
+    ]);
   });
 
   it('a write the storage takes but does not keep is a refused write: logged, reported, value as it was', () => {
@@ -178,7 +186,7 @@ describe('unusable stored values', () => {
   it('a record or entry missing fields reads as not completed, no resume point, no figures', () => {
     const { store, finish, entry } = setup({ [KEY]: { 'chapter-2': {}, 'chapter-4': { completed: 'true' } } });
     const record = store.record(KEY);
-    expect([isChapterCompleted(record, 2), isChapterCompleted(record, 4), completedChapterCount(record)]).toEqual([false, false, 0]);
+    expect([isChapterCompleted(record, 2), isChapterCompleted(record, 4), completedChapterCount(record, 5)]).toEqual([false, false, 0]);
     expect(resumeSegment(store.storedResumePoint(KEY, 2), 5)).toBe(0);
     finish(0, 5, 33, 88);
     expect(entry()).toMatchObject({ wpm: 33, accuracy: 88 });
@@ -186,7 +194,16 @@ describe('unusable stored values', () => {
 
   it('story keys are own members only', () => {
     expect(storyRecord(readStoryProgress(new FakeStorage('{}')).value, 'constructor')).toEqual({});
-    expect(completedChapterCount({ 'chapter-1': { completed: true }, 'chapter-x': { completed: true }, 'other-2': { completed: true } })).toBe(2);
+  });
+
+  it.each([
+    ['own ids only', { 'chapter-1': { completed: true }, 'chapter-3': { completed: true }, 'chapter-4': { completed: true } }, 3, 2],
+    ['names that are no chapter id', { 'chapter-x': { completed: true }, 'chapter-01': { completed: true }, 'chapter-0': { completed: true }, 'other-2': { completed: true } }, 8, 0],
+    ['a damaged record claiming far more chapters', Object.fromEntries(Array.from({ length: 20 }, (_, i) => [`chapter-${i + 1}`, { completed: true }])), 8, 8],
+    ['an entry that says so only loosely', { 'chapter-1': { completed: 'true' }, 'chapter-2': 'done' }, 8, 0],
+  ])('completed chapters count %s', (_label, record, chapters, count) => {
+    expect(completedChapterCount(record, chapters)).toBe(count);
+    expect(storiesPercent(completedChapterCount(record, chapters), chapters)).toBeLessThanOrEqual(100);
   });
 });
 

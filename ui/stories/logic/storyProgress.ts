@@ -2,7 +2,7 @@
 // "storyProgress": story key -> { "chapter-<id>": ChapterProgress }. The whole value is read afresh
 // on every use and written back whole; nothing is cached. Only the chapter screen writes it.
 
-import { WriteNotKept, writeAndReadBack, type KeyValueStorage } from '../../practice/logic/storage';
+import { unusableStoredValue, WriteNotKept, writeAndReadBack, type KeyValueStorage } from '../../practice/logic/storage';
 import { roundHalfUp } from '../../practice/logic/engine';
 
 export type { KeyValueStorage };
@@ -103,11 +103,15 @@ export function isChapterCompleted(record: Json, chapterId: number): boolean {
   return chapterEntry(record, chapterId)?.completed === true;
 }
 
-/** Members named "chapter-..." whose `completed` is true, whatever chapters the story has. */
-export function completedChapterCount(record: Json): number {
+/**
+ * Completed chapters among the story's own, 1 to `chapters`: members for other ids (a damaged or
+ * hand-edited record) never count, so a story is never more than complete.
+ */
+export function completedChapterCount(record: Json, chapters: number): number {
   let count = 0;
   for (const [name, entry] of Object.entries(record)) {
-    if (name.startsWith('chapter-') && isObject(entry) && entry.completed === true) count++;
+    const id = /^chapter-([1-9][0-9]*)$/.exec(name)?.[1];
+    if (id !== undefined && Number(id) <= chapters && isObject(entry) && entry.completed === true) count++;
   }
   return count;
 }
@@ -173,6 +177,9 @@ export function createStoryProgressStore({ storage, now, log, onSaveFailed = () 
       const r = readStoryProgress(storage);
       if (!r.writable) {
         log(SAVE_FAILED, r.failed ? r.error : new Error('the stored value is not a JSON object'));
+        // Damaged text blocks every save until the user decides: say so, never silently.
+        const damaged = unusableStoredValue(storage, STORY_PROGRESS_KEY);
+        if (damaged) onSaveFailed(damaged);
         return false;
       }
       const record = storyRecord(r.value, s.storyKey);

@@ -1,0 +1,63 @@
+#pragma once
+// The last good copy of the web view's local-storage files, kept beside them
+// in the data folder. A copy is written under a temporary name, flushed to
+// disk and only then renamed into place, so there is never a half copy; the
+// previous copy is kept until the new one is complete.
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/storage_guard.hpp"
+
+namespace clavora::core {
+
+struct StorageFolders {
+    std::string live;     // WebKit's own: <data>/localstorage
+    std::string copy;     // the last good copy
+    std::string old;      // the copy before it, while a new one is put in place
+    std::string fresh;    // a copy being written
+    std::string restore;  // the copy being put back
+    std::string damaged;  // live files moved out of WebKit's way
+};
+
+[[nodiscard]] StorageFolders storage_folders(const std::string& data_folder);
+
+// A file of the storage folder that belongs in a copy: the databases and
+// their journals. SQLite's shared-memory index is rebuilt from the journal.
+[[nodiscard]] bool belongs_in_copy(std::string_view file_name);
+
+// The first bytes of a file are those of an SQLite database.
+[[nodiscard]] bool is_database_header(std::string_view first_bytes);
+
+// How the database files of a storage folder stand.
+[[nodiscard]] LiveStorage inspect_storage(const std::string& folder);
+
+// Bytes of the files that belong in a copy; 0 for a missing folder.
+[[nodiscard]] std::uint64_t storage_bytes(const std::string& folder);
+
+// The folder holding the last good copy (the copy, or the one before it when
+// a new copy was not yet put in place), or nullopt when there is none.
+[[nodiscard]] std::optional<std::string> last_good_copy(const StorageFolders& folders);
+
+// When a copy was taken: the time its database was written.
+[[nodiscard]] std::optional<std::time_t> copy_time(const std::string& copy_folder);
+
+// Copies the live files as the new last good copy; nullopt on success, else
+// the error number. On failure the previous copy is untouched. Files that
+// change while being copied (the web view still writing) fail with EAGAIN.
+[[nodiscard]] std::optional<int> take_copy(const StorageFolders& folders);
+
+// Puts the copy in `from` back as the live files; what was live is moved to
+// the damaged folder first. nullopt on success, else the error number.
+[[nodiscard]] std::optional<int> restore_copy(const StorageFolders& folders, const std::string& from);
+
+// Moves the live files to the damaged folder. nullopt on success.
+[[nodiscard]] std::optional<int> set_aside_live(const StorageFolders& folders);
+
+// The time as ISO 8601 UTC with seconds, e.g. "2026-12-16T22:39:00Z".
+[[nodiscard]] std::string iso_utc(std::time_t t);
+
+}  // namespace clavora::core

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# A nearly full disk never costs stored progress. The data folder lies on a
+# small tmpfs of its own: started with 0, 12 or 31 KB free, the window opens
+# without touching the stored files and says why; live storage files that are
+# gone are put back from the last good copy, and the page says so; a disk that
+# fills while the window is open raises the notice within the watch interval
+# and clears it when space returns.
+source "$(dirname "$0")/lib.sh"
+
+DISK="$WORK/disk"
+mkdir -p "$DISK"
+if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=24m,mode=0755 tmpfs "$DISK" 2>"$WORK/mount.log"; then
+    echo "SKIP: cannot mount a tmpfs here (needs root and mount rights): $(cat "$WORK/mount.log" 2>/dev/null)"
+    rm -rf "$WORK"
+    exit 77
+fi
+unmount_disk() {
+    for pid in "${STARTED_PIDS[@]+"${STARTED_PIDS[@]}"}"; do kill -KILL "$pid" 2>/dev/null; done
+    # The web view's helper processes may hold files open a moment longer.
+    umount "$DISK" 2>/dev/null || umount -l "$DISK"
+    cleanup
+}
+trap unmount_disk EXIT
+
+start_x
+use_private_home
+export XDG_DATA_HOME="$DISK/data"
+profile="$XDG_DATA_HOME/org.zerin.clavora"
+live="$profile/localstorage"
+
+free_bytes() { echo $(( $(stat -f -c '%a * %S' "$DISK") )); }
+# Leaves about $1 KiB free on the disk with one filler file.
+fill_to() {
+    rm -f "$DISK/filler"
+    local size=$(( $(free_bytes) - $1 * 1024 ))
+    [ "$size" -gt 0 ] && fallocate -l "$size" "$DISK/filler"
+    [ "$(free_bytes)" -le $(( $1 * 1024 + 4096 )) ] || fail "could not fill the disk to $1 KiB free ($(free_bytes))"
+}
+# Checksums of the stored progress: every file of the storage folder but the shared-memory index.
+storage_sums() { (cd "$live" && find . -type f ! -name '*-shm' -print0 | sort -z | xargs -0 sha256sum); }
+
+wait_root='for (let i = 0; i < 300 && !document.querySelector("#root > *"); i++) await new Promise(r => setTimeout(r, 100));'
+notice='[...document.querySelectorAll("[data-testid=storage-notice]")].map(n => n.textContent).join(" | ")'
+typing='{"3":{"completed":false,"currentSublevel":2,"completedSublevels":2,"lastUpdated":"2026-01-02T03:04:05.000Z"}}'
+story='{"the tiger king":{"chapter-1":{"completed":true,"currentSublevel":0,"wpm":41,"accuracy":97,"lastCompleted":"2026-01-02T03:04:05.000Z"}}}'
+# Whether both stores hold exactly what was stored, else what they hold.
+stored="const now = [localStorage.getItem('typingProgress'), localStorage.getItem('storyProgress')]; return now[0] === '$typing' && now[1] === '$story' ? 'intact' : JSON.stringify(now)"
+
+start_run() {
+    start_testshell
+    expect_line "clavora-test-load: " >/dev/null || fail "the page never finished loading"
+}
+
+# A first run with room stores progress; closing takes the copy.
+start_run
+r=$(run_script "$wait_root localStorage.setItem('typingProgress', '$typing'); localStorage.setItem('storyProgress', '$story'); return 'stored'") ||
+    fail "no answer"
+close_testshell
+[ "$EXIT_STATUS" = 0 ] || fail "the first run ended with status $EXIT_STATUS"
+[ -f "$live/clavora_localhost_0.localstorage" ] || fail "no storage file after the first run"
+[ -f "$profile/localstorage-copy/clavora_localhost_0.localstorage" ] || fail "no copy after a clean close"
+before=$(storage_sums)
+pass "progress stored; the window's close left a copy beside it"
+
+for kib in 0 12 31; do
+    fill_to "$kib"
+    : >"$WORK/testshell.err"
+    start_run
+    r=$(run_script "$wait_root for (let i = 0; i < 100 && !/almost full/.test($notice); i++) await new Promise(r => setTimeout(r, 100)); return JSON.stringify([window.clavoraShell.storageOff, window.clavoraShell.lowDiskFree <= $(( kib * 1024 + 4096 )), localStorage.getItem('typingProgress'), $notice])") ||
+        fail "no answer with $kib KiB free"
+    [[ "$r" == '"[true,true,null,\"The disk is almost full:'* ]] || fail "with $kib KiB free the page read $r"
+    [[ "$r" == *"Your progress is safe on disk"* ]] || fail "with $kib KiB free the notice reads $r"
+    grep -q "clavora: the disk is almost full" "$WORK/testshell.err" || fail "no line on stderr with $kib KiB free"
+    # What the page writes in such a run goes nowhere.
+    r=$(run_script "localStorage.setItem('typingProgress', '{}'); return 1") || fail "no answer"
+    close_testshell
+    [ "$EXIT_STATUS" = 0 ] || fail "closing with $kib KiB free gave status $EXIT_STATUS"
+    [ "$(storage_sums)" = "$before" ] || fail "the stored files changed in a run with $kib KiB free"
+    pass "$kib KiB free: the notice shows, the stored files stay as they were"
+done
+
+rm -f "$DISK/filler"
+start_run
+r=$(run_script "$wait_root $stored") || fail "no answer"
+[ "$r" = '"intact"' ] || fail "with space freed the progress reads $r"
+r=$(run_script "return $notice") || fail "no answer"
+[ "$r" = '""' ] || fail "with space freed a notice shows: $r"
+close_testshell
+pass "space freed: all stored progress is there, and no notice shows"
+
+# The live files are deleted between runs: the copy is put back, and the page says so.
+rm -rf "$live"
+: >"$WORK/testshell.err"
+start_run
+r=$(run_script "$wait_root for (let i = 0; i < 100 && !/restored/.test($notice); i++) await new Promise(r => setTimeout(r, 100)); return $notice") ||
+    fail "no answer"
+[[ "$r" =~ ^\"Progress\ was\ restored\ from\ the\ copy\ of\ [^\"]+[0-9]{2}:[0-9]{2}\.\"$ ]] || fail "after deleting the live files the notice reads $r"
+grep -q "clavora: progress was restored from the copy of " "$WORK/testshell.err" || fail "no line on stderr about the restore"
+r=$(run_script "$stored") || fail "no answer"
+[ "$r" = '"intact"' ] || fail "after the restore the progress reads $r"
+close_testshell
+pass "deleted storage files: the copy is put back and the page says so"
+
+# The disk fills while the window is open: the notice comes within the watch
+# interval, and goes once space returns.
+start_run
+r=$(run_script "$wait_root return $notice") || fail "no answer"
+[ "$r" = '""' ] || fail "a notice shows before the disk fills: $r"
+fill_to 1024
+r=$(run_script "const t0 = Date.now(); for (let i = 0; i < 200 && !/almost full/.test($notice); i++) await new Promise(r => setTimeout(r, 50)); return JSON.stringify([$notice, Date.now() - t0])") ||
+    fail "no answer"
+[[ "$r" == '"[\"The disk is almost full:'* ]] || fail "the notice did not come as the disk filled: $r"
+ms=${r##*,}
+echo "   (the notice came ${ms%%]*} ms after the disk filled)"
+rm -f "$DISK/filler"
+r=$(run_script "for (let i = 0; i < 200 && /almost full/.test($notice); i++) await new Promise(r => setTimeout(r, 50)); return $notice") ||
+    fail "no answer"
+[ "$r" = '""' ] || fail "the notice stayed after space returned: $r"
+r=$(run_script "$stored") || fail "no answer"
+[ "$r" = '"intact"' ] || fail "the progress reads $r"
+close_testshell
+pass "a disk filling while the window is open raises the notice within the watch interval; it goes when space returns"
