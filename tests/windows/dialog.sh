@@ -25,8 +25,8 @@ pass "the dialog says what is missing and where to get it"
 if [ -n "${CLAVORA_SCREENSHOT:-}" ]; then import -display "$DISPLAY" -window root "$CLAVORA_SCREENSHOT"; fi
 
 probe_press "Error" "OK" || fail "the dialog has no OK button"
-status=$(wait_exit "$app" 60) || fail "the program did not end after the dialog was closed"
-[ "$status" -ne 0 ] || fail "the program ended with status 0"
+wait_exit "$app" 60 || fail "the program did not end after the dialog was closed"
+[ "$EXIT_STATUS" -eq 101 ] || fail "the program ended with status $EXIT_STATUS, not 101"
 grep -q "Failed to setup app: " "$WORK/app.err" || fail "nothing on standard error"
 grep -q "Could not find the WebView2 Runtime." "$WORK/app.err" || fail "standard error does not say what is missing"
-pass "closing the dialog ends the program with status $status"
+pass "closing the dialog ends the program with status 101"

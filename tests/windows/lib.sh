@@ -85,7 +85,9 @@ probe_wait() { wine "$PROBE" wait "$1" "$2" 2>/dev/null | tr -d '\r'; }
 probe_count() { wine "$PROBE" count "$1" 2>/dev/null | tr -d '\r'; }
 probe_press() { wine "$PROBE" press "$1" "$2" >/dev/null 2>&1; }
 
-# Waits for a process to end and prints its exit status; fails after $2 s.
+# Waits up to $2 s for background process $1 to end; its exit status is then
+# in EXIT_STATUS. Returns 1 when it is still running.
+EXIT_STATUS=""
 wait_exit() {
     local pid=$1 limit=$2 waited=0
     while kill -0 "$pid" 2>/dev/null; do
@@ -94,5 +96,5 @@ wait_exit() {
         waited=$((waited + 1))
     done
     wait "$pid"
-    echo $?
+    EXIT_STATUS=$?
 }
