@@ -179,7 +179,15 @@ if(EXISTS ${CLAVORA_GTEST_SOURCE}/CMakeLists.txt)
   set_target_properties(clavora-window-probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CLAVORA_TEST_BIN_DIR})
   target_link_libraries(clavora-window-probe PRIVATE clavora_warnings user32)
   target_link_options(clavora-window-probe PRIVATE -municode -static)
-  add_custom_target(clavora-windows-tests ALL DEPENDS clavora-unit-tests clavora-window-probe)
+  # Stands in for WebView2Loader.dll so that the window itself runs under Wine.
+  add_library(clavora-fake-webview2 SHARED tests/windows/fake_webview2_loader.cpp)
+  set_target_properties(clavora-fake-webview2 PROPERTIES
+    OUTPUT_NAME WebView2Loader PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CLAVORA_TEST_BIN_DIR}/fake-loader)
+  target_link_libraries(clavora-fake-webview2 PRIVATE clavora_webview2_sdk ole32)
+  target_link_options(clavora-fake-webview2 PRIVATE -static)
+
+  add_custom_target(clavora-windows-tests ALL
+    DEPENDS clavora-unit-tests clavora-window-probe clavora-fake-webview2)
 else()
   message(WARNING "GoogleTest sources not found in ${CLAVORA_GTEST_SOURCE}: the Windows tests are not built")
 endif()

@@ -5,6 +5,8 @@
 //                                             prints its texts and icon
 //   window-probe count <title>                 prints how many are visible
 //   window-probe press <title> <button-text>   clicks that button in the window
+//   window-probe close <title>                 asks the window to close, as its
+//                                             close button does
 //
 // Exit status 0 on success, 1 when the window is not there (in time), 2 on misuse.
 
@@ -66,6 +68,17 @@ std::vector<HWND> children(HWND parent) {
 
 void describe(HWND window) {
     std::printf("title: %s\n", utf8(text_of(window)).c_str());
+    RECT client{};
+    GetClientRect(window, &client);
+    std::printf("client: %ldx%ld\n", client.right - client.left, client.bottom - client.top);
+    const auto top_style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    std::printf("resizable: %s\n", (top_style & WS_THICKFRAME) ? "yes" : "no");
+    std::printf("maximize box: %s\n", (top_style & WS_MAXIMIZEBOX) ? "yes" : "no");
+    std::printf("minimize box: %s\n", (top_style & WS_MINIMIZEBOX) ? "yes" : "no");
+    DWORD_PTR icon_handle = 0;
+    SendMessageTimeoutW(window, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 5000, &icon_handle);
+    const bool small_icon = icon_handle != 0;
+    std::printf("small icon: %s\n", small_icon ? "yes" : "no");
     bool icon = false;
     for (HWND child : children(window)) {
         const std::wstring cls = class_of(child);
@@ -111,6 +124,12 @@ int wmain(int argc, wchar_t** argv) {
         }
         return 1;
     }
-    std::fprintf(stderr, "usage: window-probe wait <title> <ms> | count <title> | press <title> <button>\n");
+    if (args.size() == 2 && args[0] == L"close") {
+        const auto found = windows_titled(args[1]);
+        if (found.empty()) return 1;
+        PostMessageW(found.front(), WM_CLOSE, 0, 0);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: window-probe wait <title> <ms> | count <title> | press <title> <button> | close <title>\n");
     return 2;
 }

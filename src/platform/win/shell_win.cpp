@@ -195,6 +195,9 @@ HWND create_window(Shell& shell, HINSTANCE instance) {
     HWND hwnd = CreateWindowExW(0, shell.class_name.c_str(), title.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
                                 first.width, first.height, nullptr, nullptr, instance, &shell);
     if (!hwnd) throw SetupError("cannot create the main window (error " + std::to_string(GetLastError()) + ")");
+    // The title bar's and the task bar's images, from the same icon file.
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(load_icon(instance, 16)));
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(load_icon(instance, GetSystemMetrics(SM_CXICON))));
     // The system may have put it on a display with another scale.
     if (const UINT dpi = GetDpiForWindow(hwnd); dpi != 0 && dpi != GetDpiForSystem()) {
         const core::PixelSize size = outer_size(dpi);
