@@ -30,6 +30,15 @@ expected="C:\\users\\$(id -un)\\AppData\\Local\\org.zerin.clavora"
 [ -d "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/org.zerin.clavora" ] || fail "the data folder was not made"
 pass "the web view keeps its profile in %LOCALAPPDATA%\\org.zerin.clavora"
 
+# A second start while the window is open brings that window forward and ends.
+CLAVORA_FAKE_WEBVIEW2=wait wine "$app_dir/clavora.exe" >"$WORK/second.out" 2>"$WORK/second.err" &
+second=$!
+STARTED_PIDS+=("$second")
+wait_exit "$second" 60 || fail "a second start did not end"
+[ "$EXIT_STATUS" -eq 0 ] || fail "a second start ended with status $EXIT_STATUS"
+[ "$(probe_count "Clavora by zerin")" = "1" ] || fail "a second start opened a window of its own"
+pass "a second start leaves the one window and ends with status 0"
+
 wine "$PROBE" close "Clavora by zerin" || fail "cannot close the window"
 wait_exit "$app" 60 || fail "closing the window did not end the program"
 [ "$EXIT_STATUS" -eq 0 ] || fail "closing the window ended the program with status $EXIT_STATUS"
