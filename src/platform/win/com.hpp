@@ -97,6 +97,10 @@ private:
 
 // One WebView2 callback: Interface has a single Invoke(Args...). Exceptions
 // from the body stay here: they are logged and the call reports E_FAIL.
+// COM interfaces have no virtual destructor by design: the object deletes
+// itself in Release, never through an interface pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 template <typename Interface, const IID& Iid, typename... Args>
 class Handler final : public Interface {
 public:
@@ -138,6 +142,7 @@ private:
     std::atomic<ULONG> refs_{1};
     Body body_;
 };
+#pragma GCC diagnostic pop
 
 // "0x80070002", for logs and messages.
 inline std::string hresult_text(HRESULT hr) {
