@@ -1,5 +1,5 @@
 # The few commands a person types. Everything else lives in CMake and ui/package.json.
-.PHONY: all setup ui build run dev install package test test-unit test-ui test-e2e test-shell bench clean
+.PHONY: all setup ui build windows run dev install package test test-unit test-ui test-e2e test-shell bench clean
 
 BUILD ?= build
 JOBS ?= 2
@@ -17,6 +17,11 @@ ui: setup
 build: ui
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j$(JOBS)
+
+# The Windows program, cross-built here: build-windows/clavora.exe with
+# WebView2Loader.dll beside it, and build-windows/clavora-0.1.0-x64.msi.
+windows: ui
+	BUILD_WINDOWS=build-windows JOBS=$(JOBS) scripts/build-windows
 
 run: build
 	./$(BUILD)/clavora
@@ -55,4 +60,4 @@ bench: build
 	bench/run
 
 clean:
-	rm -rf $(BUILD) build-dev ui/dist
+	rm -rf $(BUILD) build-dev build-windows ui/dist

@@ -11,6 +11,10 @@
 #include "core/context_thread.hpp"
 #include "platform/shell.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 constexpr int kFailureStatus = 101;
@@ -23,7 +27,12 @@ constexpr clavora::core::UiSource kUi = clavora::core::kBuiltinUi;
 
 }  // namespace
 
+#ifdef _WIN32
+// A windowed program: no console is created. The command line is not read.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+#else
 int main() {
+#endif
     using namespace clavora;
 
     core::ContextResult built = core::build_on_context_thread(

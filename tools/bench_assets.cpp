@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
 
     std::size_t compressed = 0, raw = 0;
     for (const auto& e : table.entries) {
-        compressed += e.brotli.size();
+        compressed += e.stream.size();
         raw += e.size;
     }
 

@@ -1,9 +1,12 @@
 // Build-time packer: turns every file of the UI build folder into a C++
-// source holding one Brotli stream per file and the lookup arrays of the
+// source holding one compressed stream per file and the lookup arrays of the
 // asset table, or embeds one file verbatim ("blob" mode, for the icon).
 //
-//   clavora-pack assets <dist-dir> <out.cpp> [--cache <dir>]
+//   clavora-pack assets <dist-dir> <out.cpp> [--codec brotli|zlib] [--cache <dir>]
 //   clavora-pack blob <file> <out.cpp>
+//
+// Brotli is the default; the Windows build asks for zlib, which its
+// cross-compiler has a library for.
 //
 // The optional cache keeps compressed streams between builds, keyed by
 // content and checked by decompressing, so an unchanged file is never
@@ -11,6 +14,7 @@
 
 #include <brotli/decode.h>
 #include <brotli/encode.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -36,6 +40,8 @@ namespace {
 
 constexpr int kQuality = BROTLI_MAX_QUALITY;  // 11
 constexpr int kWindowBits = 24;
+
+enum class Codec { Brotli, Zlib };
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -94,7 +100,18 @@ std::uint64_t content_hash(std::string_view data) {
     return h;
 }
 
-bool decodes_to(std::string_view stream, std::string_view expected) {
+bool zlib_decodes_to(std::string_view stream, std::string_view expected) {
+    std::string out(expected.size() + 1, '\0');  // one spare byte shows a stream that gives too much
+    uLongf size = static_cast<uLongf>(out.size());
+    uLong consumed = static_cast<uLong>(stream.size());
+    const int r = uncompress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                              reinterpret_cast<const Bytef*>(stream.data()), &consumed);
+    return r == Z_OK && consumed == stream.size() && size == expected.size() &&
+           std::string_view(out).substr(0, size) == expected;
+}
+
+bool decodes_to(Codec codec, std::string_view stream, std::string_view expected) {
+    if (codec == Codec::Zlib) return zlib_decodes_to(stream, expected);
     std::string out(expected.size(), '\0');
     std::size_t size = out.size();
     std::uint8_t spare = 0;
@@ -111,6 +128,16 @@ BrotliEncoderMode mode_for(std::string_view key) {
     for (std::string_view f : {"woff", "woff2", "ttf", "otf"})
         if (ext == f) return BROTLI_MODE_FONT;
     return BROTLI_MODE_GENERIC;
+}
+
+std::string compress_zlib(std::string_view data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("zlib compression failed");
+    out.resize(size);
+    return out;
 }
 
 std::string compress(std::string_view data, BrotliEncoderMode mode) {
@@ -131,7 +158,7 @@ struct Packed {
     bool from_cache = false;
 };
 
-void compress_all(std::vector<Packed>& files, const fs::path& cache_dir) {
+void compress_all(std::vector<Packed>& files, Codec codec, const fs::path& cache_dir) {
     std::vector<std::size_t> order(files.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     // Largest first, so the last file to finish is a small one.
@@ -150,22 +177,26 @@ void compress_all(std::vector<Packed>& files, const fs::path& cache_dir) {
                 fs::path cached;
                 if (!cache_dir.empty()) {
                     char name[64];
-                    std::snprintf(name, sizeof name, "%016llx-%zu-q%d-w%d.br",
-                                  static_cast<unsigned long long>(content_hash(data)), data.size(), kQuality,
-                                  kWindowBits);
+                    if (codec == Codec::Zlib)
+                        std::snprintf(name, sizeof name, "%016llx-%zu-z9.zz",
+                                      static_cast<unsigned long long>(content_hash(data)), data.size());
+                    else
+                        std::snprintf(name, sizeof name, "%016llx-%zu-q%d-w%d.br",
+                                      static_cast<unsigned long long>(content_hash(data)), data.size(), kQuality,
+                                      kWindowBits);
                     cached = cache_dir / name;
                     std::error_code ec;
                     if (fs::exists(cached, ec)) {
                         std::string stream = read_file(cached);
-                        if (decodes_to(stream, data)) {
+                        if (decodes_to(codec, stream, data)) {
                             f.stream = std::move(stream);
                             f.from_cache = true;
                             continue;
                         }
                     }
                 }
-                f.stream = compress(data, mode_for(f.key));
-                if (!decodes_to(f.stream, data)) throw std::runtime_error("round trip check failed");
+                f.stream = codec == Codec::Zlib ? compress_zlib(data) : compress(data, mode_for(f.key));
+                if (!decodes_to(codec, f.stream, data)) throw std::runtime_error("round trip check failed");
                 if (!cached.empty()) write_if_changed(cached, f.stream);
             } catch (const std::exception& e) {
                 errors[order[n]] = f.source.string() + ": " + e.what();
@@ -215,7 +246,7 @@ std::string generate_table(const std::vector<Packed>& files, const clavora::core
     return out;
 }
 
-int pack_assets(const fs::path& dist, const fs::path& out_file, const fs::path& cache_dir) {
+int pack_assets(const fs::path& dist, const fs::path& out_file, Codec codec, const fs::path& cache_dir) {
     const auto started = std::chrono::steady_clock::now();
     if (!fs::is_directory(dist)) throw std::runtime_error(dist.string() + " is not a folder; build the UI first");
 
@@ -229,7 +260,7 @@ int pack_assets(const fs::path& dist, const fs::path& out_file, const fs::path& 
     }
     std::sort(files.begin(), files.end(), [](const Packed& a, const Packed& b) { return a.key < b.key; });
     if (!cache_dir.empty()) fs::create_directories(cache_dir);
-    compress_all(files, cache_dir);
+    compress_all(files, codec, cache_dir);
 
     std::vector<std::string_view> keys;
     for (const auto& f : files) keys.push_back(f.key);
@@ -244,7 +275,9 @@ int pack_assets(const fs::path& dist, const fs::path& out_file, const fs::path& 
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "clavora-pack: " << files.size() << " files, " << raw << " bytes -> " << packed
-              << " bytes (Brotli q" << kQuality << ", " << cached << " from cache) in " << secs << " s\n";
+              << (codec == Codec::Zlib ? std::string(" bytes (zlib level 9, ")
+                                       : " bytes (Brotli q" + std::to_string(kQuality) + ", ")
+              << cached << " from cache) in " << secs << " s\n";
     return 0;
 }
 
@@ -268,12 +301,21 @@ int main(int argc, char** argv) {
         const std::vector<std::string> args(argv + 1, argv + argc);
         if (args.size() >= 3 && args[0] == "assets") {
             fs::path cache;
-            if (args.size() == 5 && args[3] == "--cache") cache = args[4];
-            else if (args.size() != 3) throw std::runtime_error("unexpected arguments");
-            return pack_assets(args[1], args[2], cache);
+            Codec codec = Codec::Brotli;
+            for (std::size_t i = 3; i < args.size(); i += 2) {
+                if (i + 1 >= args.size()) throw std::runtime_error(args[i] + " needs a value");
+                if (args[i] == "--cache") {
+                    cache = args[i + 1];
+                } else if (args[i] == "--codec" && (args[i + 1] == "brotli" || args[i + 1] == "zlib")) {
+                    codec = args[i + 1] == "zlib" ? Codec::Zlib : Codec::Brotli;
+                } else {
+                    throw std::runtime_error("unexpected argument " + args[i] + " " + args[i + 1]);
+                }
+            }
+            return pack_assets(args[1], args[2], codec, cache);
         }
         if (args.size() == 3 && args[0] == "blob") return pack_blob(args[1], args[2]);
-        std::cerr << "usage: clavora-pack assets <dist-dir> <out.cpp> [--cache <dir>]\n"
+        std::cerr << "usage: clavora-pack assets <dist-dir> <out.cpp> [--codec brotli|zlib] [--cache <dir>]\n"
                      "       clavora-pack blob <file> <out.cpp>\n";
         return 2;
     } catch (const std::exception& e) {

@@ -55,7 +55,12 @@ struct UiSource {
     bool from_asset_table;
 };
 
+#ifdef _WIN32
+// WebView2 answers plain HTTP on a host inside the special-use domain localhost.
+inline constexpr UiSource kBuiltinUi{"http://clavora.localhost", true};
+#else
 inline constexpr UiSource kBuiltinUi{"clavora://localhost", true};
+#endif
 inline constexpr UiSource kDevServerUi{"http://127.0.0.1:5173", false};
 inline constexpr std::string_view kUiScheme = "clavora";
 

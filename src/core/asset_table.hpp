@@ -1,5 +1,5 @@
 #pragma once
-// The built-in files: a read-only table of Brotli streams with a lookup that
+// The built-in files: a read-only table of compressed streams with a lookup that
 // was fixed when the executable was built (hash and displace, so one probe).
 
 #include <cstddef>
@@ -14,7 +14,7 @@ namespace clavora::core {
 
 struct AssetEntry {
     std::string_view key;     // "/" + path relative to the UI build folder
-    std::string_view brotli;  // one Brotli stream
+    std::string_view stream;  // one compressed stream: Brotli, or zlib on Windows
     std::size_t size;         // length of the file once decompressed
 };
 

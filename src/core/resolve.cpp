@@ -1,17 +1,10 @@
 #include "core/resolve.hpp"
 
-#include <brotli/decode.h>
-
 #include <array>
-#include <memory>
 
 namespace clavora::core {
 
 namespace {
-
-struct DecoderDeleter {
-    void operator()(BrotliDecoderState* s) const noexcept { BrotliDecoderDestroyInstance(s); }
-};
 
 int hex_value(char c) noexcept {
     if (c >= '0' && c <= '9') return c - '0';
@@ -81,24 +74,6 @@ bool ends_with_ascii_ci(std::string_view s, std::string_view suffix) noexcept {
 }
 
 }  // namespace
-
-std::optional<std::string> decompress_entry(const AssetEntry& entry) {
-    std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
-    if (!decoder) return std::nullopt;
-
-    std::string out(entry.size, '\0');
-    std::size_t available_in = entry.brotli.size();
-    const auto* next_in = reinterpret_cast<const std::uint8_t*>(entry.brotli.data());
-    std::uint8_t spare = 0;  // an empty file still needs somewhere to point
-    std::size_t available_out = entry.size;
-    auto* next_out = entry.size ? reinterpret_cast<std::uint8_t*>(out.data()) : &spare;
-
-    const BrotliDecoderResult result =
-        BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
-    // A well-formed entry ends exactly where its stream ends and fills the buffer.
-    if (result != BROTLI_DECODER_RESULT_SUCCESS || available_in != 0 || available_out != 0) return std::nullopt;
-    return out;
-}
 
 std::string percent_decode(std::string_view text) {
     std::string out;

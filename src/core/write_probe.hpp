@@ -9,11 +9,13 @@
 namespace clavora::core {
 
 // Creates a small file in the folder, fills it and removes it again. nullopt
-// when every step worked, else the error number of the step that failed.
+// when every step worked, else the error of the step that failed: an errno
+// value, on Windows the system error code (GetLastError). The folder is UTF-8.
 [[nodiscard]] std::optional<int> probe_writable(const std::string& folder);
 
 // What went wrong, in words for the user, e.g. "the disk is full (No space
-// left on device)". The system's text comes from strerror, in the current locale.
+// left on device)". The system's text comes from strerror (Windows:
+// FormatMessage), in the user's language.
 [[nodiscard]] std::string unwritable_reason(int error_number);
 
 }  // namespace clavora::core

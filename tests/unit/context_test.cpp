@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <stdexcept>
 #include <string>
 
@@ -21,10 +25,16 @@ TEST(ContextThread, BuildsOnANamedThreadWithAn8MiBStack) {
         char buf[32] = {};
         pthread_getname_np(pthread_self(), buf, sizeof buf);
         name = buf;
+#ifdef _WIN32
+        ULONG_PTR low = 0, high = 0;
+        GetCurrentThreadStackLimits(&low, &high);
+        stack = high - low;
+#else
         pthread_attr_t attr;
         pthread_getattr_np(pthread_self(), &attr);
         pthread_attr_getstacksize(&attr, &stack);
         pthread_attr_destroy(&attr);
+#endif
         other_thread = !pthread_equal(pthread_self(), caller);
         return core::build_app_context(core::builtin_assets(), core::builtin_icon_file(), core::kBuiltinUi);
     });
@@ -69,7 +79,12 @@ TEST(AppContext, CarriesTheCompiledInSettings) {
     EXPECT_TRUE(c.window.resizable);
     EXPECT_FALSE(c.window.zoom_hotkeys);
     EXPECT_FALSE(c.window.incognito);
+#ifdef _WIN32
+    // Plain HTTP on a host inside localhost; stored progress is tied to it.
+    EXPECT_EQ(c.ui.origin, "http://clavora.localhost");
+#else
     EXPECT_EQ(c.ui.origin, "clavora://localhost");
+#endif
     EXPECT_EQ(ctx.package.name, "Clavora");
     EXPECT_EQ(ctx.package.major * 10000 + ctx.package.minor * 100 + ctx.package.patch, 100U);
 

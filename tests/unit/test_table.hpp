@@ -1,7 +1,11 @@
 #pragma once
 // Small asset tables built inside a test, including deliberately damaged entries.
 
+#ifdef CLAVORA_ZLIB_ASSETS
+#include <zlib.h>
+#else
 #include <brotli/encode.h>
+#endif
 
 #include <cstdint>
 #include <stdexcept>
@@ -23,7 +27,19 @@ enum class Damage {
     TrailingBytes,  // valid stream followed by junk
 };
 
-inline std::string brotli(std::string_view data, int quality = 5) {
+#ifdef CLAVORA_ZLIB_ASSETS
+// The Windows build's tables hold zlib streams.
+inline std::string compressed(std::string_view data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), 6) != Z_OK)
+        throw std::runtime_error("compression failed");
+    out.resize(size);
+    return out;
+}
+#else
+inline std::string compressed(std::string_view data, int quality = 5) {
     std::string out(BrotliEncoderMaxCompressedSize(data.size()) + 64, '\0');
     std::size_t size = out.size();
     if (!BrotliEncoderCompress(quality, 22, BROTLI_MODE_GENERIC, data.size(),
@@ -33,6 +49,7 @@ inline std::string brotli(std::string_view data, int quality = 5) {
     out.resize(size);
     return out;
 }
+#endif
 
 struct TestFile {
     std::string key;
@@ -44,12 +61,12 @@ class TestTable {
 public:
     explicit TestTable(std::vector<TestFile> files) : files_(std::move(files)) {
         for (const auto& f : files_) {
-            std::string stream = brotli(f.content);
+            std::string stream = compressed(f.content);
             std::size_t size = f.content.size();
             switch (f.damage) {
                 case Damage::None: break;
                 case Damage::Truncated: stream.resize(stream.size() / 2); break;
-                case Damage::Garbage: stream = "this is not a brotli stream at all"; break;
+                case Damage::Garbage: stream = "this is not a compressed stream at all"; break;
                 case Damage::Empty: stream.clear(); break;
                 case Damage::SizeTooLarge: size += 1; break;
                 case Damage::SizeTooSmall: size = size ? size - 1 : 0; break;

@@ -1,0 +1,4 @@
+// Resource ids shared by clavora.rc and the shell.
+#pragma once
+
+#define IDI_CLAVORA 1

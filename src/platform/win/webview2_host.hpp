@@ -1,0 +1,49 @@
+#pragma once
+// The WebView2 glue of the Windows shell: the loader, the environment, one
+// controller filling the main window, the UI origin and the page's events.
+// Every decision it takes is made by tested code in src/core; this is the
+// only file that talks to WebView2, which Wine cannot run.
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/app_config.hpp"
+#include "core/webview_start.hpp"
+
+namespace clavora::platform::win {
+
+// What went wrong, for the shell to report: RuntimeMissing or Failed.
+using WebViewFailure = std::function<void(core::WebViewStart, const std::string& description)>;
+
+// Loads WebView2Loader.dll from the executable's folder and asks it for the
+// installed runtime. Ready, RuntimeMissing, or Failed (no loader) with a
+// description.
+[[nodiscard]] core::WebViewStart check_webview_runtime(std::string& description);
+
+class WebViewHost {
+public:
+    // data_folder: the profile (UTF-8); start_script runs before every page's own.
+    WebViewHost(HWND window, const core::AppContext& context, std::string data_folder, std::string start_script,
+                WebViewFailure on_failure);
+    ~WebViewHost();
+    WebViewHost(const WebViewHost&) = delete;
+    WebViewHost& operator=(const WebViewHost&) = delete;
+
+    // Creates the environment and the controller (asynchronously, on this
+    // thread's message loop) and opens "/". False when it could not begin;
+    // the failure has been reported then.
+    bool start();
+    void fit_to_window();    // WM_SIZE
+    void window_moved();     // WM_MOVE
+    void take_focus();       // WM_SETFOCUS
+    void close();            // WM_DESTROY: handlers off, controller closed
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace clavora::platform::win
