@@ -20,6 +20,7 @@
 #include "core/shell_info.hpp"
 #include "core/uri.hpp"
 #include "core/write_probe.hpp"
+#include "platform/gtk/backup_downloads.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/shell.hpp"
 
@@ -66,6 +67,7 @@ struct Shell {
     int exit_status = 0;
     bool software_rendering = false;
     core::CrashRecovery crashes;
+    gtk::BackupDownloads backups;
 
 #ifdef CLAVORA_TEST_HOOKS
     // Test-only: scripts read line by line from stdin run in the page once it
@@ -138,6 +140,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
         return FALSE;  // responses: WebKit's own handling
     auto& s = *static_cast<Shell*>(data);
     bool allow = false;
+    bool decided = false;
     guarded("deciding a navigation", [&] {
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -155,10 +158,15 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
                     g_printerr("clavora: cannot open %s in the browser: %s\n", target.c_str(), err.message());
                 break;
             }
+            case core::NavigationVerdict::Download:
+                webkit_policy_decision_download(decision);
+                decided = true;
+                break;
             case core::NavigationVerdict::Ignore:
                 break;
         }
     });
+    if (decided) return TRUE;
     if (allow) {
         webkit_policy_decision_use(decision);
     } else {
@@ -239,9 +247,20 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer data) {
     return keep;
 }
 
+// CLAVORA_TEST_CHOOSE_FILE names the file the page's file input receives in
+// place of GTK's file chooser.
+gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+    const char* chosen = std::getenv("CLAVORA_TEST_CHOOSE_FILE");
+    if (!chosen || !*chosen) return FALSE;  // GTK's own dialog
+    const gchar* files[] = {chosen, nullptr};
+    webkit_file_chooser_request_select_files(request, files);
+    return TRUE;
+}
+
 void install_test_hooks(Shell& s, WebKitSettings* settings) {
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     g_signal_connect(s.view, "load-changed", G_CALLBACK(on_load_changed), &s);
+    g_signal_connect(s.view, "run-file-chooser", G_CALLBACK(on_run_file_chooser), &s);
     const char* use_stdin = std::getenv("CLAVORA_TEST_STDIN");
     if (use_stdin && std::string(use_stdin) == "1") {
         GIOChannel* channel = g_io_channel_unix_new(0);
@@ -257,6 +276,7 @@ void on_window_destroy(GtkWidget*, gpointer data) {
     auto& s = *static_cast<Shell*>(data);
     s.window = nullptr;
     s.view = nullptr;
+    s.backups.set_window(nullptr, nullptr);
 }
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
@@ -386,6 +406,7 @@ void create_main_window(Shell& s) {
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     if (s.software_rendering) announce_software_rendering(content.get());
     announce_data_folder(content.get(), dirs.data);
+    s.backups.attach(s.web_context.get(), content.get());
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.web_context.get(), "settings",
                                               settings.get(), "website-policies", policies.get(),
@@ -410,6 +431,7 @@ void create_main_window(Shell& s) {
     gtk_window_set_keep_below(w, ws.always_on_bottom ? TRUE : FALSE);
     set_window_icon(w, s);
 
+    s.backups.set_window(w, s.view);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroy), &s);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &s);
