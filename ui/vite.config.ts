@@ -6,12 +6,15 @@ export default defineConfig({
   build: {
     outDir: 'dist',
     emptyOutDir: true,
-    // One script and one stylesheet: the shell serves a handful of files, not a chunk graph.
+    // One stylesheet and one main script; the statistics screens, opened less often, come in their
+    // own scripts loaded when first shown.
     cssCodeSplit: false,
     assetsInlineLimit: 0,
     rollupOptions: {
       output: {
-        inlineDynamicImports: true,
+        chunkFileNames: 'assets/[name]-[hash].js',
+        // Everything but the statistics screens goes in the main script, libraries' own lazy parts too.
+        manualChunks: (id) => (/[\\/]ui[\\/]progress[\\/]/.test(id) ? null : 'index'),
         // The page names "assets/index-<hash>.css" beside "assets/index-<hash>.js".
         assetFileNames: (info) =>
           info.names.some((n) => n.endsWith('.css')) ? 'assets/index-[hash][extname]' : 'assets/[name]-[hash][extname]',
