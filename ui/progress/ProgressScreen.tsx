@@ -1,5 +1,6 @@
 import { Link } from 'react-router';
 import { ChartColumn } from 'lucide-react';
+import { BackupSection } from './backup/BackupSection';
 
 /** Titled panel of the progress screen. Static: nothing on this screen moves at rest. */
 export function Section({ id, title, children }: { id: string; title: string; children?: React.ReactNode }) {
@@ -31,6 +32,7 @@ export function ProgressScreen() {
       <Section id="weakest" title="Weakest keys" />
       <Section id="history" title="History" />
       <Section id="calendar" title="Practice calendar" />
+      <BackupSection />
       <p className="text-center">
         <Link to="/level/1" className="text-indigo-300 underline">
           Start with level 1
