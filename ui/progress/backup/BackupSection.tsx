@@ -7,6 +7,7 @@ import { openBackupFolder, saveFile, shellSavesFiles, type SaveOutcome } from '.
 import { pageStorage } from '../../practice/pageStorage';
 import { refreshEffects } from '../../practice/effectsMode';
 import { saveFailureReason } from '../../practice/storageProblem';
+import { localDay } from '../../practice/keyStatsStore';
 
 const APP_VERSION = import.meta.env.VITE_APP_VERSION as string;
 
@@ -100,7 +101,7 @@ export function BackupSection({ onRestored }: { onRestored?: () => void }) {
   async function onRestore(fileName: string, backup: Backup) {
     setRestore({ step: 'restoring', fileName });
     setFolderProblem(null);
-    if (planRestore(storage, backup, mode).length === 0) {
+    if (planRestore(storage, backup, mode, localDay).length === 0) {
       setRestore({ step: 'unchanged', fileName });
       return;
     }
@@ -115,7 +116,7 @@ export function BackupSection({ onRestored }: { onRestored?: () => void }) {
       }
     }
     // Planned again: the store may have changed while the backup was being written.
-    const result = applyRestore(storage, planRestore(storage, backup, mode));
+    const result = applyRestore(storage, planRestore(storage, backup, mode, localDay));
     if (!result.ok) {
       const reason = saveFailureReason(result.error) + (result.rolledBack ? '' : '; some values may hold part of the backup');
       setRestore({ step: 'failed', fileName, reason, earlier });
@@ -132,7 +133,7 @@ export function BackupSection({ onRestored }: { onRestored?: () => void }) {
         Backup and restore
       </h2>
       <p className="mb-5 text-gray-400">
-        One file holds your levels, chapters and settings: keep it safe, or carry your progress to another computer.
+        One file holds your levels, chapters, statistics and settings: keep it safe, or carry your progress to another computer.
       </p>
 
       <div className="flex flex-wrap gap-3">
@@ -276,7 +277,7 @@ function RestoreChoice(props: {
 }) {
   const summary = summarizeBackup(props.backup);
   const options: Array<{ mode: RestoreMode; title: string; text: string }> = [
-    { mode: 'merge', title: 'Merge', text: 'Keep the better record of each level and chapter, from this computer or the backup.' },
+    { mode: 'merge', title: 'Merge', text: 'Keep the better record of each level and chapter, and every run of both in the statistics.' },
     { mode: 'replace', title: 'Replace', text: 'Use the backup as it is; progress made here since is dropped.' },
   ];
   return (

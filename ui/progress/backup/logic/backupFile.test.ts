@@ -9,6 +9,7 @@ function storageOf(entries: Record<string, string>): KeyValueStorage {
 
 const typing = '{"3":{"completed":false,"currentSublevel":2,"completedSublevels":2,"lastUpdated":"2026-01-02T03:04:05.000Z"}}';
 const story = '{"the tiger king":{"chapter-1":{"completed":true,"currentSublevel":0,"wpm":41,"accuracy":97,"lastCompleted":"2026-02-01T10:00:00.000Z"}}}';
+const stats = '{"version":1,"layouts":{"us":{"base":{},"runs":[["2026-02-01T10:00:00.000Z","level 1, sublevel 1",30000,40,95,100,{"a":[3,250.5,"s"]}]],"days":{}}}}';
 
 function file(overrides: Record<string, unknown>, data: Record<string, unknown> = {}): string {
   return JSON.stringify({ format: 'clavora-progress', version: 1, savedAt: '2026-12-16T22:40:00.000Z', app: '0.1.0', data, ...overrides });
@@ -16,7 +17,7 @@ function file(overrides: Record<string, unknown>, data: Record<string, unknown> 
 
 describe('the backup file', () => {
   it('lists the envelope first, then the values in a fixed order, pretty-printed, each as stored', () => {
-    const values = readStoredValues(storageOf({ effects: 'light', storyProgress: story, typingProgress: typing }));
+    const values = readStoredValues(storageOf({ effects: 'light', keyStats: stats, storyProgress: story, typingProgress: typing }));
     const text = backupText(values, new Date('2026-12-16T22:40:00Z'), '0.1.0');
     expect(text).toBe(
       [
@@ -45,6 +46,32 @@ describe('the backup file', () => {
         '        }',
         '      }',
         '    },',
+        '    "keyStats": {',
+        '      "version": 1,',
+        '      "layouts": {',
+        '        "us": {',
+        '          "base": {},',
+        '          "runs": [',
+        '            [',
+        '              "2026-02-01T10:00:00.000Z",',
+        '              "level 1, sublevel 1",',
+        '              30000,',
+        '              40,',
+        '              95,',
+        '              100,',
+        '              {',
+        '                "a": [',
+        '                  3,',
+        '                  250.5,',
+        '                  "s"',
+        '                ]',
+        '              }',
+        '            ]',
+        '          ],',
+        '          "days": {}',
+        '        }',
+        '      }',
+        '    },',
         '    "effects": "light"',
         '  }',
         '}',
@@ -55,17 +82,18 @@ describe('the backup file', () => {
     expect(parsed.ok).toBe(true);
     const backup = (parsed as { backup: Backup }).backup;
     // What is read back stores the very same texts.
-    expect([JSON.stringify(backup.data.typingProgress), JSON.stringify(backup.data.storyProgress), backup.data.effects]).toEqual([
+    expect([JSON.stringify(backup.data.typingProgress), JSON.stringify(backup.data.storyProgress), JSON.stringify(backup.data.keyStats), backup.data.effects]).toEqual([
       typing,
       story,
+      stats,
       'light',
     ]);
   });
 
   it('keeps a stored value no screen can read as its text, and never restores it', () => {
-    const values = readStoredValues(storageOf({ typingProgress: '{"3": broken', storyProgress: '[1,2]', effects: 'sparkly' }));
+    const values = readStoredValues(storageOf({ typingProgress: '{"3": broken', storyProgress: '[1,2]', keyStats: '{"version":9}', effects: 'sparkly' }));
     expect(values.data).toEqual({});
-    expect(values.unreadable).toEqual({ typingProgress: '{"3": broken', storyProgress: '[1,2]', effects: 'sparkly' });
+    expect(values.unreadable).toEqual({ typingProgress: '{"3": broken', storyProgress: '[1,2]', keyStats: '{"version":9}', effects: 'sparkly' });
     const parsed = parseBackup(backupText(values, new Date(0), '0.1.0'));
     expect(parsed).toMatchObject({ ok: true, backup: { data: {}, unreadable: values.unreadable } });
   });
@@ -104,6 +132,13 @@ describe('reading a backup refuses, naming what is wrong', () => {
     ['level progress as a list', file({}, { typingProgress: [] }), /level progress \("typingProgress"\) is a list, not an object/],
     ['level progress as text', file({}, { typingProgress: typing }), /level progress \("typingProgress"\) is a text, not an object/],
     ['story progress as null', file({}, { storyProgress: null }), /story progress \("storyProgress"\) is null, not an object/],
+    [
+      'statistics their own reader refuses',
+      file({}, { keyStats: { version: 1, layouts: { us: { base: {}, runs: [['yesterday', 'level 1', 1, 1, 1, 1]], days: {} } } } }),
+      /^The backup's statistics \("keyStats"\) cannot be read: layouts\.us\.runs\[0\] time is not valid\.$/,
+    ],
+    ['statistics of another version', file({}, { keyStats: { version: 2, layouts: {} } }), /statistics \("keyStats"\) cannot be read: version is not valid/],
+    ['statistics as a list', file({}, { keyStats: [] }), /statistics \("keyStats"\) is a list, not an object/],
     ['an unknown effects choice', file({}, { effects: 'sparkly' }), /effects choice \("effects"\) is "sparkly", not "full" or "light"/],
     ['an unreadable part of numbers', file({ unreadable: { typingProgress: 5 } }), /"unreadable" part/],
     ['an unreadable part for an unknown key', file({ unreadable: { scores: 'x' } }), /"unreadable" part/],

@@ -2,7 +2,7 @@
 // stored, so that progress can move to another machine and back.
 //
 //   {"format": "clavora-progress", "version": 1, "savedAt": "...", "app": "0.1.0",
-//    "data": {"typingProgress": {...}, "storyProgress": {...}, "effects": "light"},
+//    "data": {"typingProgress": {...}, "storyProgress": {...}, "keyStats": {...}, "effects": "light"},
 //    "unreadable": {"storyProgress": "<stored text>"}}
 //
 // "unreadable" keeps, as text, a stored value that no screen can read, so that a backup taken
@@ -18,6 +18,7 @@ import {
   type Json,
 } from '../../../practice/logic/progressValues';
 import type { KeyValueStorage } from '../../../practice/logic/storage';
+import { KEY_STATS_KEY, parseKeyStats } from '../../../practice/logic/keyStats';
 
 export const BACKUP_FORMAT = 'clavora-progress';
 export const BACKUP_VERSION = 1;
@@ -25,12 +26,14 @@ export const BACKUP_VERSION = 1;
 export const MAX_BACKUP_BYTES = 32 * 1024 * 1024;
 
 /** The stored values a backup carries, in the order the file lists them. */
-export const BACKUP_KEYS = [TYPING_PROGRESS_KEY, STORY_PROGRESS_KEY, EFFECTS_KEY] as const;
+export const BACKUP_KEYS = [TYPING_PROGRESS_KEY, STORY_PROGRESS_KEY, KEY_STATS_KEY, EFFECTS_KEY] as const;
 export type BackupKey = (typeof BACKUP_KEYS)[number];
 
 export interface BackupData {
   typingProgress?: Json;
   storyProgress?: Json;
+  /** As stored; it has passed the statistics' own reader. */
+  keyStats?: Json;
   effects?: EffectsMode;
 }
 
@@ -52,6 +55,7 @@ export type ParsedBackup = { readonly ok: true; readonly backup: Backup } | { re
 const LABELS: Record<BackupKey, string> = {
   typingProgress: 'level progress',
   storyProgress: 'story progress',
+  keyStats: 'statistics',
   effects: 'effects choice',
 };
 
@@ -67,6 +71,19 @@ function oneValue(key: string, text: string): KeyValueStorage {
 
 /** The value under `key` as the screens would read it from `text`; undefined when they cannot. */
 function readValue(key: BackupKey, text: string): Json | EffectsMode | undefined {
+  return readOrExplain(key, text).value;
+}
+
+/** The same, with the statistics reader's own account of what is wrong. */
+function readOrExplain(key: BackupKey, text: string): { value?: Json | EffectsMode; why?: string } {
+  if (key === 'keyStats') {
+    const parsed = parseKeyStats(text);
+    return parsed.ok ? { value: JSON.parse(text) as Json } : { why: parsed.error.message.replace(/^keyStats: /, '') };
+  }
+  return { value: readSimple(key, text) };
+}
+
+function readSimple(key: Exclude<BackupKey, 'keyStats'>, text: string): Json | EffectsMode | undefined {
   switch (key) {
     case 'typingProgress': {
       const r = readTypingProgress(oneValue(key, text));
@@ -190,11 +207,14 @@ export function parseBackup(text: string): ParsedBackup {
     if (!Object.hasOwn(data, key)) continue;
     const value = data[key];
     // The value goes through the same reader as the stored text would.
-    const usable = key === 'effects' ? (typeof value === 'string' ? readValue(key, value) : undefined) : isObject(value) ? readValue(key, JSON.stringify(value)) : undefined;
+    const got: { value?: unknown; why?: string } =
+      key === 'effects' ? (typeof value === 'string' ? readOrExplain(key, value) : {}) : isObject(value) ? readOrExplain(key, JSON.stringify(value)) : {};
+    const usable = got.value;
+    if (got.why !== undefined) return refuse(`The backup's ${LABELS[key]} ("${key}") cannot be read: ${got.why}.`);
     if (usable === undefined) {
       const wanted = key === 'effects' ? '"full" or "light"' : 'an object';
-      const got = key === 'effects' && typeof value === 'string' ? JSON.stringify(value) : describe(value);
-      return refuse(`The backup's ${LABELS[key]} ("${key}") is ${got}, not ${wanted}.`);
+      const was = key === 'effects' && typeof value === 'string' ? JSON.stringify(value) : describe(value);
+      return refuse(`The backup's ${LABELS[key]} ("${key}") is ${was}, not ${wanted}.`);
     }
     read[key] = usable;
   }

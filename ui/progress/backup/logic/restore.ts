@@ -3,7 +3,10 @@
 
 import { readStoredValues, storedText, BACKUP_KEYS, type Backup, type BackupKey } from './backupFile';
 import { mergeStoryProgress, mergeTypingProgress } from './mergeProgress';
+import { mergeKeyStats } from './mergeKeyStats';
 import { WriteNotKept, type KeyValueStorage } from '../../../practice/logic/storage';
+import { serializeKeyStats, validateKeyStats, type DayOf, type KeyStats } from '../../../practice/logic/keyStats';
+import type { Json } from '../../../practice/logic/progressValues';
 
 export type RestoreMode = 'merge' | 'replace';
 
@@ -28,13 +31,22 @@ function currentText(storage: KeyValueStorage, key: string): string | null {
   }
 }
 
+/** Statistics that have passed their reader (in the backup's validation or the store's). */
+function statsOf(value: Json): KeyStats {
+  const v = validateKeyStats(value);
+  if (!v.ok) throw v.error;
+  return v.stats;
+}
+
 /**
  * The writes that restore `backup` into what `storage` holds. Merge keeps the better of each
- * record and the current effects choice; a value the screens cannot read counts as none (it is in
- * the automatic backup). Replace stores the backup's values as they are and removes the others.
- * Values that would not change are left out, so restoring the same file twice writes nothing.
+ * record, unites the statistics' run histories and keeps the current effects choice; a value the
+ * screens cannot read counts as none (it is in the automatic backup). Replace stores the backup's
+ * values as they are and removes the others. Values that would not change are left out, so
+ * restoring the same file twice writes nothing. `dayOf` gives the local day of a run that leaves
+ * the statistics' history.
  */
-export function planRestore(storage: KeyValueStorage, backup: Backup, mode: RestoreMode): PlannedWrite[] {
+export function planRestore(storage: KeyValueStorage, backup: Backup, mode: RestoreMode, dayOf: DayOf): PlannedWrite[] {
   const current = readStoredValues(storage).data;
   const incoming = backup.data;
   const writes: PlannedWrite[] = [];
@@ -49,6 +61,10 @@ export function planRestore(storage: KeyValueStorage, backup: Backup, mode: Rest
       after = storedText(key, current.typingProgress ? mergeTypingProgress(current.typingProgress, incoming.typingProgress!) : incoming.typingProgress!);
     } else if (key === 'storyProgress') {
       after = storedText(key, current.storyProgress ? mergeStoryProgress(current.storyProgress, incoming.storyProgress!) : incoming.storyProgress!);
+    } else if (key === 'keyStats') {
+      after = current.keyStats
+        ? serializeKeyStats(mergeKeyStats(statsOf(current.keyStats), statsOf(incoming.keyStats!), dayOf))
+        : storedText(key, incoming.keyStats!);
     } else {
       // The effects choice belongs to this machine; the backup's only fills in a missing one.
       after = storedText(key, current.effects ?? incoming.effects!);

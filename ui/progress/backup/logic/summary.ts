@@ -2,6 +2,7 @@
 
 import type { Backup } from './backupFile';
 import { completedChapterCount, isObject } from '../../../practice/logic/progressValues';
+import { validateKeyStats } from '../../../practice/logic/keyStats';
 
 export interface BackupSummary {
   readonly savedAt: Date;
@@ -10,6 +11,8 @@ export interface BackupSummary {
   /** Levels with a record that are not completed. */
   readonly levelsInProgress: number;
   readonly chaptersCompleted: number;
+  /** Runs the statistics know of: those in the history and those kept only as day totals. */
+  readonly runs: number;
 }
 
 export function summarizeBackup(backup: Backup): BackupSummary {
@@ -25,12 +28,21 @@ export function summarizeBackup(backup: Backup): BackupSummary {
     if (!isObject(record)) continue;
     chaptersCompleted += completedChapterCount(record);
   }
+  let runs = 0;
+  const stats = backup.data.keyStats ? validateKeyStats(backup.data.keyStats) : null;
+  if (stats?.ok) {
+    for (const layout of Object.values(stats.stats.layouts)) {
+      runs += layout.runs.length;
+      for (const day of Object.values(layout.days)) runs += day.runs;
+    }
+  }
   return {
     savedAt: new Date(backup.savedAt),
     app: backup.app,
     levelsCompleted,
     levelsInProgress,
     chaptersCompleted,
+    runs,
   };
 }
 
@@ -41,5 +53,6 @@ export function summaryLines(s: BackupSummary): string[] {
   return [
     `${plural(s.levelsCompleted, 'level', 'levels')} completed${s.levelsInProgress > 0 ? `, ${s.levelsInProgress} in progress` : ''}`,
     `${plural(s.chaptersCompleted, 'chapter', 'chapters')} completed`,
+    `${plural(s.runs, 'run', 'runs')} in the statistics`,
   ];
 }
