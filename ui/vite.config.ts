@@ -1,8 +1,9 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { practiceWords } from './scripts/practiceWords.ts';
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), practiceWords()],
   build: {
     outDir: 'dist',
     emptyOutDir: true,
@@ -14,7 +15,7 @@ export default defineConfig({
       output: {
         chunkFileNames: 'assets/[name]-[hash].js',
         // Everything but the statistics screens goes in the main script, libraries' own lazy parts too.
-        manualChunks: (id) => (/[\\/]ui[\\/]progress[\\/]/.test(id) ? null : 'index'),
+        manualChunks: (id) => (/[\\/]ui[\\/]progress[\\/]|virtual:practice-words/.test(id) ? null : 'index'),
         // The page names "assets/index-<hash>.css" beside "assets/index-<hash>.js".
         assetFileNames: (info) =>
           info.names.some((n) => n.endsWith('.css')) ? 'assets/index-[hash][extname]' : 'assets/[name]-[hash][extname]',
