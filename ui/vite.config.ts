@@ -2,12 +2,13 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { readFileSync } from 'node:fs';
+import { practiceWords } from './scripts/practiceWords.ts';
 
 // The version the page names (in its backup files) is the package's.
 const { version } = JSON.parse(readFileSync(new URL('./package.json', import.meta.url), 'utf8')) as { version: string };
 
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), practiceWords()],
   define: { 'import.meta.env.VITE_APP_VERSION': JSON.stringify(version) },
   build: {
     outDir: 'dist',
@@ -20,7 +21,7 @@ export default defineConfig({
       output: {
         chunkFileNames: 'assets/[name]-[hash].js',
         // Everything but the statistics screens goes in the main script, libraries' own lazy parts too.
-        manualChunks: (id) => (/[\\/]ui[\\/]progress[\\/]/.test(id) ? null : 'index'),
+        manualChunks: (id) => (/[\\/]ui[\\/]progress[\\/]|virtual:practice-words/.test(id) ? null : 'index'),
         // The page names "assets/index-<hash>.css" beside "assets/index-<hash>.js".
         assetFileNames: (info) =>
           info.names.some((n) => n.endsWith('.css')) ? 'assets/index-[hash][extname]' : 'assets/[name]-[hash][extname]',
