@@ -21,10 +21,14 @@ const STORED = {
     'the tiger king': { 'chapter-1': { completed: true, currentSublevel: 0, wpm: 44, accuracy: 97, lastCompleted: '2026-11-06T09:00:00.000Z' } },
     "alice's adventures": { 'chapter-2': { completed: false, currentSublevel: 3, wpm: 39, accuracy: 95, lastCompleted: '2026-11-07T09:00:00.000Z' } },
   }),
+  keyStats: JSON.stringify({
+    version: 1,
+    layouts: { us: { base: {}, runs: [['2026-11-06T09:00:00.000Z', 'level 1, sublevel 1', 30000, 40, 95, 100, { f: [12, 210.5, 'd'] }]], days: { '2026-11-01': [2, 60000, 200, 44, 84, 190] } } },
+  }),
   effects: 'light',
 };
 
-const KEYS = ['typingProgress', 'storyProgress', 'effects'];
+const KEYS = ['typingProgress', 'storyProgress', 'keyStats', 'effects'];
 
 function storedValues(page: Page): Promise<Record<string, string | null>> {
   return page.evaluate((keys) => Object.fromEntries(keys.map((k) => [k, localStorage.getItem(k)])), KEYS);
@@ -50,7 +54,8 @@ async function choose(page: Page, path: string) {
   await page.locator('[data-testid=backup-file]').setInputFiles(path);
 }
 
-describe('backing up and restoring in the page', () => {
+// Each case opens the page more than once and waits on downloads: more than the default on a busy machine.
+describe('backing up and restoring in the page', { timeout: 180_000 }, () => {
   it('back up, clear the store, restore: the very same stored texts, shown at once', async () => {
     const { page } = await openProgress(STORED);
     const file = await backUp(page, 'full.json');
@@ -61,7 +66,7 @@ describe('backing up and restoring in the page', () => {
     await page.evaluate(() => localStorage.clear());
     await choose(page, file.path);
     const summary = page.getByTestId('restore-summary');
-    await expect.poll(() => summary.textContent()).toBe('1 level completed, 2 in progress1 chapter completed');
+    await expect.poll(() => summary.textContent()).toBe('1 level completed, 2 in progress1 chapter completed3 runs in the statistics');
     expect(await page.getByRole('radio', { name: 'Merge' }).isChecked()).toBe(true);
     await page.getByTestId('restore-confirm').click();
     await expect.poll(() => page.getByTestId('restore-status').textContent()).toContain('Progress restored from full.json (merged).');
@@ -69,7 +74,9 @@ describe('backing up and restoring in the page', () => {
     // The store was empty, so there was nothing to keep first.
     expect(await page.getByTestId('restore-earlier').count()).toBe(0);
 
-    // Without a reload: the effects choice is in force and the home screen shows level 1 completed.
+    // Without a reload: the statistics show, the effects choice is in force, and the home screen
+    // shows level 1 completed.
+    await expect.poll(() => page.getByTestId('total-runs').textContent()).toBe('3');
     expect(await page.evaluate(() => document.documentElement.dataset.effects)).toBe('light');
     await page.getByRole('link', { name: 'Home', exact: true }).first().click();
     const level1 = page.locator('[data-testid=level-card][data-level-id="1"] [data-testid=status]');
@@ -116,6 +123,7 @@ describe('backing up and restoring in the page', () => {
     expect(await storedValues(page)).toEqual({
       typingProgress: JSON.stringify({ ...JSON.parse(STORED.typingProgress), 12: level12 }),
       storyProgress: STORED.storyProgress,
+      keyStats: STORED.keyStats,
       effects: 'full',
     });
   });
@@ -138,7 +146,7 @@ describe('backing up and restoring in the page', () => {
         await page.getByTestId('restore-confirm').click();
         await expect.poll(() => page.getByTestId('restore-status').textContent()).toContain('Nothing to change');
       }
-      expect(await storedValues(page)).toEqual({ typingProgress: STORED.typingProgress, storyProgress: null, effects: null });
+      expect(await storedValues(page)).toEqual({ typingProgress: STORED.typingProgress, storyProgress: null, keyStats: null, effects: null });
     }
   });
 });
