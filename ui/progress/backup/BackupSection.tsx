@@ -182,6 +182,7 @@ export function BackupSection({ onRestored }: { onRestored?: () => void }) {
           backup={restore.backup}
           mode={mode}
           modeName={modeName}
+          hasProgress={!isEmpty(readStoredValues(storage))}
           onMode={setMode}
           onRestore={() => void onRestore(restore.fileName, restore.backup)}
           onCancel={() => setRestore({ step: 'idle' })}
@@ -271,6 +272,8 @@ function RestoreChoice(props: {
   backup: Backup;
   mode: RestoreMode;
   modeName: string;
+  /** Something is stored here, so a restore first saves it to a file. */
+  hasProgress: boolean;
   onMode: (mode: RestoreMode) => void;
   onRestore: () => void;
   onCancel: () => void;
@@ -298,7 +301,7 @@ function RestoreChoice(props: {
       </ul>
       <fieldset className="mb-5">
         <legend className="sr-only">How to restore</legend>
-        <div className="grid gap-3 sm:grid-cols-2">
+        <div className="grid gap-3 md:grid-cols-2">
         {options.map((o) => (
           <label
             key={o.mode}
@@ -322,7 +325,7 @@ function RestoreChoice(props: {
         ))}
         </div>
       </fieldset>
-      <p className="mb-4 text-sm text-gray-400">Your current progress is saved to a backup file first.</p>
+      {props.hasProgress && <p className="mb-4 text-sm text-gray-400">Your current progress is saved to a backup file first.</p>}
       <div className="flex flex-wrap gap-3">
         <button
           type="button"
