@@ -58,10 +58,17 @@ async function recording() {
   };
   const off = [];
   const on = [];
-  // Alternate, so a busy moment of the machine falls on both.
+  // Warm up both paths first; then alternate which goes first, so a busy moment of the machine
+  // falls on both alike.
+  for (let round = 0; round < 5; round++) {
+    pass(new TypingRun(text));
+    pass(new TypingRun(text, recorder));
+  }
   for (let round = 0; round < 15; round++) {
-    off.push(pass(new TypingRun(text)));
-    on.push(pass(new TypingRun(text, recorder)));
+    const first = round % 2 ? 'on' : 'off';
+    for (const which of first === 'on' ? ['on', 'off'] : ['off', 'on']) {
+      (which === 'on' ? on : off).push(pass(which === 'on' ? new TypingRun(text, recorder) : new TypingRun(text)));
+    }
   }
   console.log(`recording   ${keys.length} presses a run, ns per key press (median of 15 rounds of 20 runs):`);
   console.log(`            off ${median(off).toFixed(0).padStart(6)}   on ${median(on).toFixed(0).padStart(6)}   difference ${(median(on) - median(off)).toFixed(0)}`);

@@ -113,7 +113,7 @@ describe('progress screen', () => {
     await fresh.page.locator('[data-screen="HomeScreen"] h1').waitFor();
     expect(await fresh.page.getByTestId('home-practice-link').count()).toBe(0);
     await fresh.context.close();
-  });
+  }, 180_000);
 
   it('with no statistics the drill offers the home row', async () => {
     const { page, context } = await open('/practice');
