@@ -3,18 +3,17 @@ import { weakestKeys, type KeyFigures } from './keyFigures';
 // The weak-key drill: real words from Clavora's own passages and stories, chosen so that the focus
 // key is in every word and the next weakest keys come up often.
 
-/** Words of 2 to 10 letters, lower case, with a vowel, each once, in order of first appearance. */
+/**
+ * Words of 2 to 10 letters with a vowel, lower case, each once, in order of first appearance. A
+ * word must appear in lower case somewhere: one only ever written with a capital is a name.
+ */
 export function collectWords(texts: Iterable<string>): string[] {
   const seen = new Set<string>();
   for (const text of texts) {
     // Words with an apostrophe or a hyphen inside are left out rather than cut into pieces.
     for (const m of text.matchAll(/[A-Za-z]+(?:['’-][A-Za-z]+)*/g)) {
       const word = m[0];
-      if (!/^[a-z]{2,10}$/i.test(word)) continue;
-      // A capital inside ("McKay", "TV") marks a name or an initialism, not an ordinary word.
-      if (/[A-Z]/.test(word.slice(1))) continue;
-      const lower = word.toLowerCase();
-      if (/[aeiouy]/.test(lower)) seen.add(lower);
+      if (/^[a-z]{2,10}$/.test(word) && /[aeiouy]/.test(word)) seen.add(word);
     }
   }
   return [...seen];

@@ -1,6 +1,6 @@
 import type { Calendar } from '../logic/history';
 
-const SHADES = ['#1f2937', '#312e81', '#4338ca', '#6366f1', '#a5b4fc'];
+const SHADES = ['#374151', '#312e81', '#4338ca', '#6366f1', '#a5b4fc'];
 
 /** Shade of a day: none, then four steps up to the busiest day shown. */
 function shade(minutes: number, max: number): string {
@@ -17,7 +17,7 @@ export function PracticeCalendar({ calendar }: { calendar: Calendar }) {
       <div className="flex gap-1" data-testid="calendar">
         <div className="mr-1 flex flex-col gap-1 text-xs text-gray-500" aria-hidden>
           {DAY_NAMES.map((d, i) => (
-            <span key={i} className="h-4 leading-4">
+            <span key={i} className="h-4 leading-4 md:h-5 md:leading-5">
               {d}
             </span>
           ))}
@@ -26,14 +26,14 @@ export function PracticeCalendar({ calendar }: { calendar: Calendar }) {
           <div key={w} className="flex flex-col gap-1">
             {week.map((day, d) =>
               day === null ? (
-                <span key={d} className="h-4 w-4" />
+                <span key={d} className="h-4 w-4 md:h-5 md:w-5" />
               ) : (
                 <span
                   key={d}
                   data-day={day.day}
                   data-minutes={Math.round(day.minutes)}
                   title={`${day.day}: ${day.minutes > 0 ? `${Math.max(1, Math.round(day.minutes))} min` : 'no practice'}`}
-                  className="h-4 w-4 rounded-sm"
+                  className="h-4 w-4 rounded-sm md:h-5 md:w-5"
                   style={{ backgroundColor: shade(day.minutes, maxMinutes) }}
                 />
               ),

@@ -5,7 +5,7 @@ export function WeakestKeys({ weakest, medianTime }: { weakest: readonly KeyFigu
     return <p className="text-gray-400">Keys are ranked once they have 20 presses each. Keep typing and they will appear here.</p>;
   }
   return (
-    <ol data-testid="weakest-keys" className="grid grid-cols-1 gap-3 sm:grid-cols-2 lg:grid-cols-5">
+    <ol data-testid="weakest-keys" className="grid grid-cols-2 gap-3 md:grid-cols-3 lg:grid-cols-5">
       {weakest.map((f, i) => (
         <li key={f.key} data-key={f.key} className="rounded-xl border border-gray-700 bg-gray-800/60 p-4">
           <div className="mb-2 flex items-baseline justify-between">
