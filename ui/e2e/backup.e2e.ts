@@ -36,7 +36,7 @@ function storedValues(page: Page): Promise<Record<string, string | null>> {
 
 async function openProgress(storage?: Record<string, string>) {
   const opened = await open('/progress', storage ? { storage } : {});
-  await opened.page.locator('[data-section=backup]').waitFor();
+  await opened.page.locator('[data-testid=backup-section]').waitFor();
   return opened;
 }
 

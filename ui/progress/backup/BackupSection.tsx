@@ -128,7 +128,7 @@ export function BackupSection({ onRestored }: { onRestored?: () => void }) {
   }
 
   return (
-    <section aria-labelledby="backup-title" data-section="backup" className="glass mb-8 rounded-2xl border border-white/10 p-6 shadow-lg">
+    <section aria-labelledby="backup-title" data-testid="backup-section" className="glass mb-8 rounded-2xl p-6 shadow-lg">
       <h2 id="backup-title" className="mb-2 font-tektur text-xl font-bold text-white">
         Backup and restore
       </h2>
