@@ -81,6 +81,12 @@ NavigationVerdict judge_navigation(std::string_view origin, std::string_view tar
     const auto own = parse_uri(origin);
     const auto to = parse_uri(target);
     if (!own || !to) return NavigationVerdict::Ignore;
+    if (to->scheme == "blob" && !new_window) {
+        // "blob:" followed by the origin that made it.
+        const auto maker = parse_uri(target.substr(5));
+        return maker && !maker->host.empty() && same_origin(*own, *maker) ? NavigationVerdict::Download
+                                                                           : NavigationVerdict::Ignore;
+    }
     if (same_origin(*own, *to) && !to->host.empty())
         return new_window ? NavigationVerdict::Ignore : NavigationVerdict::Allow;
     if ((to->scheme == "http" || to->scheme == "https") && !to->host.empty()) return NavigationVerdict::OpenInBrowser;

@@ -23,6 +23,7 @@ struct UriParts {
 enum class NavigationVerdict {
     Allow,          // stays inside the UI origin
     OpenInBrowser,  // an outside http/https address: hand it to the user's browser
+    Download,       // a blob the page made itself: saved as a file (a progress backup)
     Ignore,         // anything else
 };
 

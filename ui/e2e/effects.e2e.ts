@@ -2,6 +2,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, describe, expect, it, vi } from 'vitest';
 import { baseUrl, closeBrowser, launch } from './harness';
 import { levelByParam } from '../content/lookup';
+import { keyStatsFixture } from './fixtures/keyStatsFixture.mjs';
 
 afterAll(closeBrowser);
 
@@ -95,12 +96,15 @@ describe('light effects', () => {
     await context.close();
   });
 
-  it.each([
+  const withStats = { keyStats: keyStatsFixture({ runs: 300 }) };
+  it.each<[string, string, string, Record<string, string>?]>([
     ['stories', '/stories', '[data-screen=StoriesScreen] a[href^="/stories/"]'],
     ['story', '/stories/the-tiger-king', '[data-screen=StoryScreen] a[href^="/stories/the-tiger-king/"]'],
     ['chapter', '/stories/the-tiger-king/1', '[data-typing-text]'],
-  ])('software rendering: the %s screen draws nothing at rest', async (_name, path, shown) => {
-    const { page, context } = await openWith(path, 'software rendering');
+    ['progress', '/progress', '[data-section=calendar]', withStats],
+    ['practice', '/practice', '[data-typing-text]', withStats],
+  ])('software rendering: the %s screen draws nothing at rest', async (_name, path, shown, storage) => {
+    const { page, context } = await openWith(path, 'software rendering', storage);
     await page.locator(shown).first().waitFor();
     expect(await atRest(page)).toEqual(LIGHT_AT_REST);
     await context.close();

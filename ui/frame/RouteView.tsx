@@ -1,3 +1,4 @@
+import { lazy, Suspense } from 'react';
 import { useLocation } from 'react-router';
 import { matchRoute } from './routeTable';
 import { HomeScreen } from '../levels/HomeScreen';
@@ -5,6 +6,10 @@ import { LevelScreen } from '../levels/LevelScreen';
 import { StoriesScreen } from '../stories/StoriesScreen';
 import { StoryScreen } from '../stories/StoryScreen';
 import { ChapterScreen } from '../stories/ChapterScreen';
+
+// The statistics screens are loaded when first opened: their code stays out of the main script.
+const ProgressScreen = lazy(() => import('../progress/ProgressScreen').then((m) => ({ default: m.ProgressScreen })));
+const PracticeScreen = lazy(() => import('../progress/PracticeScreen').then((m) => ({ default: m.PracticeScreen })));
 
 /** Shows the screen of the current path. Keyed by pattern: a change within one pattern keeps the screen. */
 export function RouteView() {
@@ -23,5 +28,17 @@ export function RouteView() {
       return <StoryScreen key={match.pattern} storyName={p.storyName!} />;
     case 'ChapterScreen':
       return <ChapterScreen key={match.pattern} storyName={p.storyName!} chapterIndex={p.chapterIndex!} />;
+    case 'ProgressScreen':
+      return (
+        <Suspense key={match.pattern} fallback={null}>
+          <ProgressScreen />
+        </Suspense>
+      );
+    case 'PracticeScreen':
+      return (
+        <Suspense key={match.pattern} fallback={null}>
+          <PracticeScreen />
+        </Suspense>
+      );
   }
 }

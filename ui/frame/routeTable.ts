@@ -1,5 +1,12 @@
 /** The screens the main area can show, one per path pattern. */
-export type ScreenName = 'HomeScreen' | 'LevelScreen' | 'StoriesScreen' | 'StoryScreen' | 'ChapterScreen';
+export type ScreenName =
+  | 'HomeScreen'
+  | 'LevelScreen'
+  | 'StoriesScreen'
+  | 'StoryScreen'
+  | 'ChapterScreen'
+  | 'ProgressScreen'
+  | 'PracticeScreen';
 
 export interface RoutePattern {
   readonly pattern: string;
@@ -12,6 +19,8 @@ export const ROUTES: readonly RoutePattern[] = [
   { pattern: '/stories', screen: 'StoriesScreen' },
   { pattern: '/stories/:storyName', screen: 'StoryScreen' },
   { pattern: '/stories/:storyName/:chapterIndex', screen: 'ChapterScreen' },
+  { pattern: '/progress', screen: 'ProgressScreen' },
+  { pattern: '/practice', screen: 'PracticeScreen' },
 ];
 
 export interface RouteMatch {

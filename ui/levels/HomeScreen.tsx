@@ -15,6 +15,7 @@ import {
 import { FilterBar } from './home/FilterBar';
 import { FloatingDots } from './home/FloatingDots';
 import { HomeHeading } from './home/HomeHeading';
+import { WeakKeysLink } from './home/WeakKeysLink';
 import { LevelCard } from './home/LevelCard';
 import { PreviewDialog } from './home/PreviewDialog';
 import { readStoredProgress } from './home/storedProgress';
@@ -134,6 +135,7 @@ export function HomeScreen() {
 
       <section ref={headingRef} data-testid="heading-section" className="home-reveal mx-auto mb-16 max-w-5xl text-center">
         <HomeHeading />
+        <WeakKeysLink />
       </section>
 
       <section ref={filterRef} data-testid="filter-section" className="home-reveal reveal-late mx-auto mb-12 max-w-5xl">

@@ -73,11 +73,14 @@ export function LevelScreen({ levelId }: { levelId: string }) {
   const restartRef = useRef<() => void>(() => {});
   const onEscape = useCallback(() => restartRef.current(), []);
 
+  const recordAs = useCallback(() => `level ${current.current.level.id}, sublevel ${current.current.sublevelIndex + 1}`, []);
+
   const { run, feed, begin, reset } = useTypingRun({
     initialText: textAt(screen.level, screen.sublevelIndex),
     onEscape,
     onFinish,
     focusTarget: container,
+    recordAs,
   });
 
   // Restart: back to the first sublevel with an empty result list. Writes nothing to the store.

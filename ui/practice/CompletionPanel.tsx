@@ -17,6 +17,16 @@ export interface CompletionPanelProps {
   sublevelIndex?: number;
   totalSublevels?: number;
   sublevelResults?: readonly SublevelResult[];
+  /** Another screen's wording (the weak-key drill): drawn without confetti, so nothing moves at rest. */
+  wording?: PanelWording;
+}
+
+export interface PanelWording {
+  readonly heading: string;
+  readonly line: string;
+  readonly again: string;
+  readonly next: string;
+  readonly back: { readonly to: string; readonly label: string };
 }
 
 interface Dot {
@@ -104,6 +114,7 @@ export function CompletionPanel({
   sublevelIndex = 0,
   totalSublevels = 1,
   sublevelResults = [],
+  wording,
 }: CompletionPanelProps) {
   const next = useRef(onNextLevel);
   useLayoutEffect(() => {
@@ -125,10 +136,12 @@ export function CompletionPanel({
   // A level average may fall below 0 (see `SublevelResult`); it is shown held at 0.
   const shown = shownPercent(accuracy);
   const remaining = totalSublevels - sublevelIndex - 1;
-  const heading = isFullLevelComplete ? 'Level Complete!' : `Sublevel ${sublevelIndex + 1} Complete!`;
-  const line = isFullLevelComplete
-    ? "Congratulations! You've completed all sublevels."
-    : `Great job! ${remaining} more ${remaining === 1 ? 'sublevel' : 'sublevels'} to go.`;
+  const heading = wording?.heading ?? (isFullLevelComplete ? 'Level Complete!' : `Sublevel ${sublevelIndex + 1} Complete!`);
+  const line =
+    wording?.line ??
+    (isFullLevelComplete
+      ? "Congratulations! You've completed all sublevels."
+      : `Great job! ${remaining} more ${remaining === 1 ? 'sublevel' : 'sublevels'} to go.`);
 
   return (
     <motion.div
@@ -138,7 +151,7 @@ export function CompletionPanel({
       transition={{ duration: 0.7, delay: 0.1 }}
       className="glass relative overflow-hidden rounded-lg p-8 text-center shadow-xl"
     >
-      <Confetti count={isFullLevelComplete ? 50 : 20} />
+      {!wording && <Confetti count={isFullLevelComplete ? 50 : 20} />}
       <div className="relative">
         <div className="mx-auto mb-6 flex h-20 w-20 items-center justify-center rounded-full bg-linear-to-br from-indigo-600 to-purple-600 shadow-lg shadow-indigo-600/20">
           <Trophy size={40} className="text-white" />
@@ -201,19 +214,19 @@ export function CompletionPanel({
         <div className="flex flex-wrap justify-center gap-4">
           <button type="button" onClick={onReset} className={firstButton}>
             <RotateCcw size={18} />
-            {isFullLevelComplete ? 'Restart Level' : 'Try Again'}
+            {wording?.again ?? (isFullLevelComplete ? 'Restart Level' : 'Try Again')}
           </button>
           <button
             type="button"
             onClick={onNextLevel}
             className="flex items-center gap-2 rounded-lg bg-linear-to-r from-indigo-600 to-purple-600 px-6 py-3 text-white shadow-lg shadow-indigo-600/20 transition-colors hover:from-indigo-500 hover:to-purple-500"
           >
-            {isFullLevelComplete ? 'Next Level' : 'Next Sublevel'}
+            {wording?.next ?? (isFullLevelComplete ? 'Next Level' : 'Next Sublevel')}
             <ArrowRight size={18} />
           </button>
-          <Link to="/" className={firstButton}>
+          <Link to={wording?.back.to ?? '/'} className={firstButton}>
             <House size={18} />
-            All Levels
+            {wording?.back.label ?? 'All Levels'}
           </Link>
         </div>
       </div>

@@ -9,6 +9,8 @@ export interface StatsBarProps {
   onReset: () => void;
   sublevelIndex?: number;
   totalSublevels?: number;
+  /** Caption of the position card; another screen's runs are not sublevels. */
+  positionCaption?: string;
   /** The live run: its figures replace `wpm` and `accuracy` key by key. */
   feed?: RunFeed;
 }
@@ -41,7 +43,7 @@ function Card({ caption, value, gradient, hover, rgb, fraction }: CardProps) {
 }
 
 /** Live speed, accuracy and sublevel position, with the restart hint and its Reset button. */
-export const StatsBar = memo(function StatsBar({ wpm: givenWpm, accuracy: givenAccuracy, onReset, sublevelIndex = 0, totalSublevels = 1, feed }: StatsBarProps) {
+export const StatsBar = memo(function StatsBar({ wpm: givenWpm, accuracy: givenAccuracy, onReset, sublevelIndex = 0, totalSublevels = 1, positionCaption = 'Sublevel', feed }: StatsBarProps) {
   const wpm = useRunValue(feed, pickWpm, givenWpm);
   const accuracy = useRunValue(feed, pickAccuracy, givenAccuracy);
   return (
@@ -50,7 +52,7 @@ export const StatsBar = memo(function StatsBar({ wpm: givenWpm, accuracy: givenA
         <Card caption="WPM" value={String(wpm)} gradient="from-indigo-400 to-blue-400" hover="from-indigo-600/20" rgb="99, 102, 241" fraction={wpm / 150} />
         <Card caption="Accuracy" value={`${accuracy}%`} gradient="from-purple-400 to-pink-400" hover="from-purple-600/20" rgb="168, 85, 247" fraction={accuracy / 100} />
         <Card
-          caption="Sublevel"
+          caption={positionCaption}
           value={`${sublevelIndex + 1}/${totalSublevels}`}
           gradient="from-blue-400 to-cyan-400"
           hover="from-blue-600/20"

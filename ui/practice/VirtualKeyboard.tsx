@@ -70,6 +70,14 @@ const WIDTHS: Record<KeyWidth, string> = {
 
 const spring = (stiffness: number) => ({ type: 'spring' as const, stiffness, damping: 25 });
 
+/** How a cap is drawn on a key map: its colours and what it says about the key. */
+export interface CapPaint {
+  readonly fill: string;
+  readonly ink: string;
+  /** The key's figures in words: its tooltip and its name for assistive technology. */
+  readonly label: string;
+}
+
 interface KeyProps {
   cap: KeyCap;
   theme: ThemeName;
@@ -79,21 +87,40 @@ interface KeyProps {
   /** Changes with every press of this key, so a repeated press restarts the ripple. */
   press: number;
   delay: number;
+  /** Drawn with a ring and a dot: the key a drill is about. */
+  marked: boolean;
+  paint?: CapPaint | null;
+  onInspect?: ((cap: KeyCap | null) => void) | undefined;
 }
 
 // Memoised: a key press re-renders only the caps whose lit or ripple state changes.
-const Key = memo(function Key({ cap, theme, lit, rippling, press, delay }: KeyProps) {
+const Key = memo(function Key({ cap, theme, lit, marked, rippling, press, delay, paint, onInspect }: KeyProps) {
   const look = THEMES[theme];
   const colours = lit ? look.lit : cap.home ? look.home : look.plain;
+  const inspect = paint && onInspect ? () => onInspect(cap) : undefined;
+  const leave = paint && onInspect ? () => onInspect(null) : undefined;
   return (
     <motion.div
       data-key={cap.value}
       data-lit={lit ? 'true' : undefined}
+      data-marked={marked ? 'true' : undefined}
+      {...(paint && {
+        role: 'img',
+        tabIndex: 0,
+        title: paint.label,
+        'aria-label': paint.label,
+        style: { backgroundColor: paint.fill, color: paint.ink, borderColor: 'rgb(255 255 255 / 0.15)' },
+        'data-fill': paint.fill,
+        onMouseEnter: inspect,
+        onFocus: inspect,
+        onMouseLeave: leave,
+        onBlur: leave,
+      })}
       initial={{ opacity: 0, scale: 0.9 }}
       animate={{ opacity: 1, scale: 1 }}
       transition={{ ...spring(500), delay }}
       // Hover uses the separate scale/translate properties, so it composes with the entrance's transform.
-      className={`relative flex h-10 shrink-0 select-none items-center justify-center overflow-hidden rounded-md border font-mono transition-[color,background-color,border-color,box-shadow,scale,translate] duration-150 hover:-translate-y-0.5 hover:scale-105 hover:shadow-[0_4px_6px_-1px_rgba(0,0,0,0.1),0_2px_4px_-1px_rgba(0,0,0,0.06)] md:h-12 ${WIDTHS[cap.width]} ${colours}`}
+      className={`relative flex h-10 shrink-0 select-none items-center justify-center overflow-hidden rounded-md border font-mono transition-[color,background-color,border-color,box-shadow,scale,translate] duration-150 hover:-translate-y-0.5 hover:scale-105 hover:shadow-[0_4px_6px_-1px_rgba(0,0,0,0.1),0_2px_4px_-1px_rgba(0,0,0,0.06)] md:h-12 ${WIDTHS[cap.width]} ${paint ? 'outline-none focus-visible:ring-2 focus-visible:ring-white' : colours} ${marked ? 'ring-2 ring-amber-300' : ''}`}
     >
       <AnimatePresence>
         {rippling && (
@@ -107,6 +134,7 @@ const Key = memo(function Key({ cap, theme, lit, rippling, press, delay }: KeyPr
           />
         )}
       </AnimatePresence>
+      {marked && <span aria-hidden className="absolute right-1 bottom-1 h-1.5 w-1.5 rounded-full bg-amber-300" />}
       {cap.sub ? (
         <span className="relative flex flex-col items-center text-xs leading-none">
           <span>{cap.label}</span>
@@ -177,6 +205,17 @@ export interface VirtualKeyboardProps {
   pressedKey?: string;
   /** The live run: its pressed key replaces `pressedKey` key by key. */
   feed?: RunFeed;
+  /**
+   * Draws the keyboard as a map of the keys instead: each cap painted as given (null leaves it
+   * plain), without the controls, sounds, hint or the glow that moves at rest.
+   */
+  map?: {
+    readonly paint: (cap: KeyCap) => CapPaint | null;
+    /** The cap under the pointer or holding the focus, null when it leaves. */
+    readonly onInspect?: (cap: KeyCap | null) => void;
+  };
+  /** A key marked on the keyboard (the focus key of a drill), in lower case. */
+  marked?: string;
 }
 
 const pickPressed = (s: RunSnapshot) => s.pressedKey;
@@ -185,7 +224,7 @@ const pickPressed = (s: RunSnapshot) => s.pressedKey;
  * A keyboard that lights the last key pressed, clicks on each new press and lists the recent
  * ones. Its theme, layout and list live only as long as it is shown.
  */
-export function VirtualKeyboard({ pressedKey: givenKey = '', feed }: VirtualKeyboardProps) {
+export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }: VirtualKeyboardProps) {
   const pressedKey = useRunValue(feed, pickPressed, givenKey);
   const effects = useEffectsMode();
   const light = effects === 'light';
@@ -215,14 +254,16 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed }: VirtualKeyb
   }
 
   const player = useRef<SoundPlayer | null>(null);
+  const silent = map !== undefined;
   useEffect(() => {
+    if (silent) return;
     const p = createSoundPlayer(CLICK_SOUND, 'Audio play error:');
     player.current = p;
     return () => {
       p.dispose();
       player.current = null;
     };
-  }, []);
+  }, [silent]);
 
   // Click and flash for each press; a newer press restarts the 150 ms.
   useEffect(() => {
@@ -249,7 +290,8 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed }: VirtualKeyb
   const rows = layoutRows(layout);
 
   return (
-    <div data-virtual-keyboard data-theme={theme} data-layout={layout} className="mx-auto w-full max-w-4xl">
+    <div data-virtual-keyboard data-theme={theme} data-layout={layout} data-map={map ? 'true' : undefined} className="mx-auto w-full max-w-4xl">
+      {!map && (
       <div className="mb-3 flex items-center justify-between gap-2">
         <div className="flex gap-2">
           <ControlButton onClick={() => setHistoryShown((s) => !s)}>{historyButtonText(historyShown)}</ControlButton>
@@ -264,6 +306,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed }: VirtualKeyb
           <ControlButton onClick={() => setTheme(nextTheme)}>{themeButtonText(theme)}</ControlButton>
         </div>
       </div>
+      )}
 
       {historyShown && <RecentKeys recent={recent} />}
 
@@ -274,22 +317,25 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed }: VirtualKeyb
         className={`relative overflow-hidden rounded-xl border p-4 backdrop-blur-xl md:p-6 ${look.frame}`}
       >
         {theme === 'neon' && <div aria-hidden className="vk-neon-light pointer-events-none absolute inset-0" />}
-        <div aria-hidden className={`vk-glow pointer-events-none absolute inset-x-0 -bottom-4 h-12 bg-linear-to-t blur-sm ${look.glow}`} />
+        {!map && <div aria-hidden className={`vk-glow pointer-events-none absolute inset-x-0 -bottom-4 h-12 bg-linear-to-t blur-sm ${look.glow}`} />}
         {/* Keyed by layout: the other layout's keys come in with their own entrance. */}
         <div key={layout} className="relative flex flex-col items-center gap-1.5">
           {rows.map((row, r) => (
             <div key={r} className="flex justify-center gap-0.5">
               {row.map((cap, i) => {
-                const on = isLit(cap, lit.key);
+                const on = !map && isLit(cap, lit.key);
                 return (
                   <Key
                     key={i}
                     cap={cap}
                     theme={theme}
                     lit={on}
+                    marked={marked !== undefined && cap.value === marked}
                     rippling={on && flash && !light}
                     press={on ? lit.press : 0}
                     delay={0.1 + r * 0.03 + i * 0.02}
+                    paint={map?.paint(cap)}
+                    onInspect={map?.onInspect}
                   />
                 );
               })}
@@ -298,14 +344,16 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed }: VirtualKeyb
         </div>
       </motion.div>
 
-      <motion.p
-        initial={{ opacity: 0, y: 10 }}
-        animate={{ opacity: 1, y: 0 }}
-        transition={{ delay: 0.5 }}
-        className="mt-4 text-center text-sm text-gray-400"
-      >
-        Press any key to see it highlighted on the keyboard
-      </motion.p>
+      {!map && (
+        <motion.p
+          initial={{ opacity: 0, y: 10 }}
+          animate={{ opacity: 1, y: 0 }}
+          transition={{ delay: 0.5 }}
+          className="mt-4 text-center text-sm text-gray-400"
+        >
+          Press any key to see it highlighted on the keyboard
+        </motion.p>
+      )}
     </div>
   );
 }

@@ -7,6 +7,7 @@ import { EFFECTS_KEY, parseEffects, resolveEffects, type EffectsMode } from './l
 
 const listeners = new Set<() => void>();
 let mode: EffectsMode = 'full';
+let resolveNow: () => EffectsMode = () => 'full';
 
 function readStored(): string | null {
   try {
@@ -32,6 +33,7 @@ export function startEffects(): void {
       softwareRendering: document.documentElement.dataset.renderer === 'software',
       reducedMotion: media?.matches ?? false,
     });
+  resolveNow = resolve;
   apply(resolve());
   // A system setting that changes while no choice is stored takes effect at once.
   media?.addEventListener?.('change', () => apply(resolve()));
@@ -45,6 +47,11 @@ export function chooseEffects(next: EffectsMode): void {
     // Not remembered, but still applied for this session.
   }
   apply(parseEffects(next) ?? 'full');
+}
+
+/** The stored choice was changed from outside the effects control (a restored backup). */
+export function refreshEffects(): void {
+  apply(resolveNow());
 }
 
 function subscribe(listener: () => void): () => void {

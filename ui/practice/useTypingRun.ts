@@ -2,6 +2,8 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObje
 import { TypingRun, WRONG_KEY_FLASH_MS, type RunSnapshot, type SublevelResult } from './logic/engine';
 import { createSoundPlayer } from './sound';
 import { createRunFeed, type RunFeed } from './runFeed';
+import { KeyRecorder } from './logic/keyRecorder';
+import { recordFinishedRun } from './keyStatsStore';
 
 export interface TypingRunOptions {
   /** Text of the run the screen starts with; later runs begin through `begin`. */
@@ -14,6 +16,11 @@ export interface TypingRunOptions {
   readonly focusTarget: RefObject<HTMLElement | null>;
   /** While false (a screen still loading its text) key presses are ignored entirely. */
   readonly active?: boolean;
+  /**
+   * Where the current run is typed ("level 12, sublevel 3"), for the per-key statistics, asked
+   * once when a run finishes. Without it nothing is recorded.
+   */
+  readonly recordAs?: () => string;
 }
 
 export interface TypingRunControls {
@@ -29,17 +36,22 @@ export interface TypingRunControls {
  * Binds the window's key events to one exercise run. The screen re-renders when the run begins,
  * resets or finishes; every key press goes to the feed, which only the live widgets follow.
  */
-export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, active = true }: TypingRunOptions): TypingRunControls {
+export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, active = true, recordAs }: TypingRunOptions): TypingRunControls {
   const engineRef = useRef<TypingRun | null>(null);
-  engineRef.current ??= new TypingRun(initialText);
+  // Each counted press is written into the recorder's preallocated arrays; the figures are
+  // worked out and stored once the run has finished.
+  const recorderRef = useRef<KeyRecorder | null>(null);
+  recorderRef.current ??= new KeyRecorder();
+  const recorder = recorderRef.current;
+  engineRef.current ??= new TypingRun(initialText, recorder);
   const engine = engineRef.current;
   const [run, setRun] = useState(() => engine.snapshot());
   const [feed] = useState(() => createRunFeed(engine.snapshot()));
 
   // The listener is added once; it reaches the screen's latest actions through this ref.
-  const latest = useRef({ onEscape, onFinish, active });
+  const latest = useRef({ onEscape, onFinish, active, recordAs });
   useLayoutEffect(() => {
-    latest.current = { onEscape, onFinish, active };
+    latest.current = { onEscape, onFinish, active, recordAs };
   });
 
   // Key by key only the feed hears of it; the screen itself when the run begins, resets or ends.
@@ -62,7 +74,8 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
 
     const onKeyDown = (event: KeyboardEvent) => {
       if (!latest.current.active) return;
-      const out = engine.keyDown(event.key, Date.now(), event.ctrlKey || event.metaKey);
+      const now = Date.now();
+      const out = engine.keyDown(event.key, now, event.ctrlKey || event.metaKey);
       if (out.preventDefault) event.preventDefault();
       if (out.escape) {
         latest.current.onEscape();
@@ -79,7 +92,17 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
       }
       if (out.changed) publish(out.finished !== null);
       if (out.runChanged) focus();
-      if (out.finished) latest.current.onFinish(out.finished);
+      if (out.finished) {
+        const recordAs = latest.current.recordAs;
+        if (recordAs) {
+          const s = engine.snapshot();
+          const finished = { text: s.text, startTime: s.startTime ?? now, endTime: now, result: out.finished, where: recordAs() };
+          // After the panel is drawn; the figures are read before the next run can clear them.
+          const figures = recorder.figures(s.text);
+          window.setTimeout(() => recordFinishedRun(figures, finished), 0);
+        }
+        latest.current.onFinish(out.finished);
+      }
     };
     const onKeyUp = () => {
       if (engine.keyUp()) publish(false);
@@ -95,7 +118,7 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
       for (const id of timers) window.clearTimeout(id);
       wrongKeySound.dispose();
     };
-  }, [engine, publish, focus]);
+  }, [engine, recorder, publish, focus]);
 
   const begin = useCallback(
     (text: string) => {
@@ -109,7 +132,7 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
     engine.reset();
     publish(true);
     focus();
-  }, [engine, publish, focus]);
+  }, [engine, recorder, publish, focus]);
 
   return { run, feed, begin, reset };
 }

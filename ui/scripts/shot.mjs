@@ -1,6 +1,8 @@
 // Screenshot of a page in Debian's Chromium: node scripts/shot.mjs URL OUT.png [WIDTH] [HEIGHT] [JS to run first]
-// STORAGE='{"typingProgress":"..."}' seeds localStorage before the page loads; INIT='js' runs before
-// the page's own scripts, as the desktop shell's start scripts do; WAIT=ms waits longer.
+// STORAGE='{"typingProgress":"..."}' (or STORAGE_FILE=path of such a text) seeds localStorage before the page loads; INIT='js' runs before
+// the page's own scripts, as the desktop shell's start scripts do; WAIT=ms waits longer; FULL=1
+// takes the whole page rather than the window.
+import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 
 const [url, out, w = '1200', h = '800', script] = process.argv.slice(2);
@@ -14,10 +16,11 @@ const browser = await chromium.launch({
 });
 const page = await browser.newPage({ viewport: { width: Number(w), height: Number(h) } });
 page.on('console', (m) => console.log('console:', m.text()));
-if (process.env.STORAGE) {
+const storage = process.env.STORAGE_FILE ? readFileSync(process.env.STORAGE_FILE, 'utf8') : process.env.STORAGE;
+if (storage) {
   await page.addInitScript((entries) => {
     for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
-  }, JSON.parse(process.env.STORAGE));
+  }, JSON.parse(storage));
 }
 if (process.env.INIT) await page.addInitScript(process.env.INIT);
 await page.goto(url);
@@ -26,5 +29,5 @@ if (script) {
   await page.evaluate(script);
   await page.waitForTimeout(800);
 }
-await page.screenshot({ path: out });
+await page.screenshot({ path: out, fullPage: Boolean(process.env.FULL) });
 await browser.close();

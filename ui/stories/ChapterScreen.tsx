@@ -82,7 +82,12 @@ export function ChapterScreen({ storyName, chapterIndex }: { storyName: string; 
   // error views, and not while the next chapter is on its way.
   const ready = screen.loaded !== null && screen.error === null && screen.answered === route;
 
-  const { run, feed, begin, reset } = useTypingRun({ initialText: '', onEscape, onFinish, focusTarget: container, active: ready });
+  const recordAs = useCallback(() => {
+    const s = current.current;
+    return `${s.loaded?.story.name ?? storyName}, chapter ${s.loaded?.chapterNumber ?? chapterIndex}, segment ${s.segmentIndex + 1}`;
+  }, [storyName, chapterIndex]);
+
+  const { run, feed, begin, reset } = useTypingRun({ initialText: '', onEscape, onFinish, focusTarget: container, active: ready, recordAs });
   useLayoutEffect(() => {
     resetRef.current = reset;
   }, [reset]);

@@ -26,6 +26,7 @@
 #include "core/storage_guard.hpp"
 #include "core/uri.hpp"
 #include "core/write_probe.hpp"
+#include "platform/gtk/backup_downloads.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/shell.hpp"
 
@@ -72,6 +73,7 @@ struct Shell {
     int exit_status = 0;
     bool software_rendering = false;
     core::CrashRecovery crashes;
+    gtk::BackupDownloads backups;
 
     // The stored progress and what the page is told about it.
     std::string data_folder;
@@ -153,6 +155,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
         return FALSE;  // responses: WebKit's own handling
     auto& s = *static_cast<Shell*>(data);
     bool allow = false;
+    bool decided = false;
     guarded("deciding a navigation", [&] {
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -170,10 +173,15 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
                     g_printerr("clavora: cannot open %s in the browser: %s\n", target.c_str(), err.message());
                 break;
             }
+            case core::NavigationVerdict::Download:
+                webkit_policy_decision_download(decision);
+                decided = true;
+                break;
             case core::NavigationVerdict::Ignore:
                 break;
         }
     });
+    if (decided) return TRUE;
     if (allow) {
         webkit_policy_decision_use(decision);
     } else {
@@ -254,9 +262,20 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer data) {
     return keep;
 }
 
+// CLAVORA_TEST_CHOOSE_FILE names the file the page's file input receives in
+// place of GTK's file chooser.
+gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
+    const char* chosen = std::getenv("CLAVORA_TEST_CHOOSE_FILE");
+    if (!chosen || !*chosen) return FALSE;  // GTK's own dialog
+    const gchar* files[] = {chosen, nullptr};
+    webkit_file_chooser_request_select_files(request, files);
+    return TRUE;
+}
+
 void install_test_hooks(Shell& s, WebKitSettings* settings) {
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
     g_signal_connect(s.view, "load-changed", G_CALLBACK(on_load_changed), &s);
+    g_signal_connect(s.view, "run-file-chooser", G_CALLBACK(on_run_file_chooser), &s);
     const char* use_stdin = std::getenv("CLAVORA_TEST_STDIN");
     if (use_stdin && std::string(use_stdin) == "1") {
         GIOChannel* channel = g_io_channel_unix_new(0);
@@ -275,6 +294,7 @@ void on_window_destroy(GtkWidget*, gpointer data) {
     s.content = nullptr;
     if (s.space_timer) g_source_remove(s.space_timer);
     s.space_timer = 0;
+    s.backups.set_window(nullptr, nullptr);
 }
 
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
@@ -508,6 +528,7 @@ void create_main_window(Shell& s) {
     GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     s.content = content.get();
     install_start_scripts(s);
+    s.backups.attach(s.web_context.get(), content.get());
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.web_context.get(), "settings",
                                               settings.get(), "website-policies", policies.get(),
@@ -532,6 +553,7 @@ void create_main_window(Shell& s) {
     gtk_window_set_keep_below(w, ws.always_on_bottom ? TRUE : FALSE);
     set_window_icon(w, s.ctx);
 
+    s.backups.set_window(w, s.view);
     gtk_container_add(GTK_CONTAINER(window), view);
     g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroy), &s);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &s);

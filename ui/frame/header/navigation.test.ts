@@ -11,6 +11,13 @@ describe('isActive', () => {
     ['/stories', '/stories/gemma/2', true],
     ['/stories', '/level/3', false],
     ['/stories', '/', false],
+    ['/stories', '/progress', false],
+    ['/progress', '/progress', true],
+    ['/progress', '/practice', true],
+    ['/progress', '/practice/', true],
+    ['/progress', '/stories/progress', false],
+    ['/progress', '/', false],
+    ['/', '/progress', false],
   ])('target %s at %s → %s', (target, path, expected) => {
     expect(isActive(target, path)).toBe(expected);
   });

@@ -1,5 +1,5 @@
 import type { LucideIcon } from 'lucide-react';
-import { BookOpen, Github, Instagram, Keyboard, Twitter, Youtube } from 'lucide-react';
+import { BookOpen, ChartColumn, Github, Instagram, Keyboard, Twitter, Youtube } from 'lucide-react';
 import { settings } from '../settings';
 
 export interface NavEntry {
@@ -11,6 +11,7 @@ export interface NavEntry {
 export const NAV_ENTRIES: readonly NavEntry[] = [
   { label: 'Home', to: '/', icon: Keyboard },
   { label: 'Stories', to: '/stories', icon: BookOpen },
+  { label: 'Progress', to: '/progress', icon: ChartColumn },
 ];
 
 export interface SocialEntry {
@@ -26,7 +27,13 @@ export const SOCIAL_ENTRIES: readonly SocialEntry[] = [
   { service: 'YouTube', href: settings.youtubeUrl, icon: Youtube },
 ];
 
-/** An entry is active on its own path, and "Stories" anywhere under a stories path. */
+/**
+ * An entry is active on its own path, "Stories" anywhere under a stories path, and "Progress"
+ * also on the weak-key practice that it opens.
+ */
 export function isActive(target: string, pathname: string): boolean {
-  return pathname === target || (target === '/stories' && pathname.includes('/stories'));
+  if (pathname === target) return true;
+  if (target === '/stories') return pathname.includes('/stories');
+  if (target === '/progress') return /^\/(progress|practice)\/*$/i.test(pathname);
+  return false;
 }

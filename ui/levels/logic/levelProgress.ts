@@ -1,11 +1,11 @@
 // How far each level has got and its best figures, kept as one JSON text under "typingProgress".
 // The whole value is read afresh on every use and written back whole; nothing is cached.
 
-export const TYPING_PROGRESS_KEY = 'typingProgress';
-
 import { unusableStoredValue, WriteNotKept, writeAndReadBack, type KeyValueStorage } from '../../practice/logic/storage';
+import { isObject, readTypingProgress, TYPING_PROGRESS_KEY, type Json, type StoredObjectRead } from '../../practice/logic/progressValues';
 
 export type { KeyValueStorage };
+export { readTypingProgress, TYPING_PROGRESS_KEY };
 
 /** One level's record as this module writes it. Stored records may lack fields or hold other types. */
 export interface LevelProgress {
@@ -18,17 +18,7 @@ export interface LevelProgress {
   lastCompleted?: string;
 }
 
-type Json = Record<string, unknown>;
-
-export interface ProgressRead {
-  /** The stored object; {} when there is none or it cannot be used. */
-  readonly value: Json;
-  /** The text is there but cannot be read or parsed; `error` says why. */
-  readonly failed: boolean;
-  readonly error?: unknown;
-  /** A write may replace the stored text: it is missing or a JSON object. */
-  readonly writable: boolean;
-}
+export type ProgressRead = StoredObjectRead;
 
 export interface LevelProgressDeps {
   readonly storage: KeyValueStorage;
@@ -43,30 +33,8 @@ export interface LevelProgressDeps {
 export const LOAD_FAILED = 'Failed to load typingProgress:';
 export const SAVE_FAILED = 'Failed to save typingProgress:';
 
-function isObject(v: unknown): v is Json {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
-}
-
 function numberOr0(v: unknown): number {
   return typeof v === 'number' && Number.isFinite(v) ? v : 0;
-}
-
-/**
- * Reads the whole store. A missing value is no progress; JSON that is not an object is no
- * progress too, but a write must not replace it.
- */
-export function readTypingProgress(storage: KeyValueStorage): ProgressRead {
-  let parsed: unknown;
-  try {
-    const text = storage.getItem(TYPING_PROGRESS_KEY);
-    if (text === null) return { value: {}, failed: false, writable: true };
-    parsed = JSON.parse(text);
-  } catch (error) {
-    return { value: {}, failed: true, error, writable: false };
-  }
-  return isObject(parsed)
-    ? { value: parsed, failed: false, writable: true }
-    : { value: {}, failed: false, writable: false };
 }
 
 /** The record stored for a level, as stored (fields unchecked), or undefined. */

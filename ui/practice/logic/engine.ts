@@ -1,3 +1,5 @@
+import type { PressSink } from './keyRecorder';
+
 // One exercise run: typing one text from the first key press to the last character.
 // Both practice screens drive it the same way; the screen decides what Escape and the
 // finish mean. The run never touches the page: key handling returns what the caller must do.
@@ -119,9 +121,12 @@ export class TypingRun {
   private wpm = 0;
   private acc = 100;
   private cached: RunSnapshot | null = null;
+  private readonly sink: PressSink | null;
 
-  constructor(text: string) {
+  /** `sink` hears every counted press (correct, or a wrong character key) for the per-key figures. */
+  constructor(text: string, sink: PressSink | null = null) {
     this.text = text;
+    this.sink = sink;
   }
 
   /** Starts a run on a new text; the pressed key survives. */
@@ -141,6 +146,7 @@ export class TypingRun {
     this.wpm = 0;
     this.acc = 100;
     this.cached = null;
+    this.sink?.clear();
   }
 
   /**
@@ -167,6 +173,7 @@ export class TypingRun {
     const errorsBefore = this.errors;
 
     if (positionBefore < this.text.length && key === this.text[positionBefore]) {
+      this.sink?.press(positionBefore, key, true, now);
       this.typed.push({ char: key, correct: true });
       this.position = positionBefore + 1;
       this.flash = false;
@@ -174,6 +181,7 @@ export class TypingRun {
         return this.outcome(before, { preventDefault, finished: this.finish(now, hadStart) });
       }
     } else if (key.length === 1) {
+      this.sink?.press(positionBefore, key, false, now);
       this.errors = errorsBefore + 1;
       this.flash = true;
     }

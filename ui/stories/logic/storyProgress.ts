@@ -4,10 +4,17 @@
 
 import { unusableStoredValue, WriteNotKept, writeAndReadBack, type KeyValueStorage } from '../../practice/logic/storage';
 import { roundHalfUp } from '../../practice/logic/engine';
+import {
+  completedChapterCount,
+  isObject,
+  readStoryProgress,
+  STORY_PROGRESS_KEY,
+  type Json,
+  type StoredObjectRead,
+} from '../../practice/logic/progressValues';
 
 export type { KeyValueStorage };
-
-export const STORY_PROGRESS_KEY = 'storyProgress';
+export { completedChapterCount, readStoryProgress, STORY_PROGRESS_KEY };
 
 /** One chapter's entry as this module writes it: always whole, fields in this order. */
 export interface ChapterProgress {
@@ -18,17 +25,7 @@ export interface ChapterProgress {
   lastCompleted: string;
 }
 
-type Json = Record<string, unknown>;
-
-export interface StoryProgressRead {
-  /** The stored object; {} when there is none or it cannot be used. */
-  readonly value: Json;
-  /** The text is there but cannot be read or parsed; `error` says why. */
-  readonly failed: boolean;
-  readonly error?: unknown;
-  /** A write may replace the stored text: it is missing or a JSON object. */
-  readonly writable: boolean;
-}
+export type StoryProgressRead = StoredObjectRead;
 
 export interface StoryProgressDeps {
   readonly storage: KeyValueStorage;
@@ -55,10 +52,6 @@ export interface FinishedSegment {
   readonly accuracy: number;
 }
 
-function isObject(v: unknown): v is Json {
-  return typeof v === 'object' && v !== null && !Array.isArray(v);
-}
-
 function own(obj: Json, key: string): unknown {
   return Object.hasOwn(obj, key) ? obj[key] : undefined;
 }
@@ -69,22 +62,6 @@ function numberOr0(v: unknown): number {
 
 export function chapterMember(chapterId: number): string {
   return `chapter-${chapterId}`;
-}
-
-/**
- * Reads the whole store. A missing value is no progress; JSON that is not an object is no
- * progress too, but a write must not replace it.
- */
-export function readStoryProgress(storage: KeyValueStorage): StoryProgressRead {
-  let parsed: unknown;
-  try {
-    const stored = storage.getItem(STORY_PROGRESS_KEY);
-    if (stored === null) return { value: {}, failed: false, writable: true };
-    parsed = JSON.parse(stored);
-  } catch (error) {
-    return { value: {}, failed: true, error, writable: false };
-  }
-  return isObject(parsed) ? { value: parsed, failed: false, writable: true } : { value: {}, failed: false, writable: false };
 }
 
 /** A story's record, or {} when there is none (or it is no object). */
@@ -101,19 +78,6 @@ export function chapterEntry(record: Json, chapterId: number): Json | undefined 
 
 export function isChapterCompleted(record: Json, chapterId: number): boolean {
   return chapterEntry(record, chapterId)?.completed === true;
-}
-
-/**
- * Completed chapters among the story's own, 1 to `chapters`: members for other ids (a damaged or
- * hand-edited record) never count, so a story is never more than complete.
- */
-export function completedChapterCount(record: Json, chapters: number): number {
-  let count = 0;
-  for (const [name, entry] of Object.entries(record)) {
-    const id = /^chapter-([1-9][0-9]*)$/.exec(name)?.[1];
-    if (id !== undefined && Number(id) <= chapters && isObject(entry) && entry.completed === true) count++;
-  }
-  return count;
 }
 
 /** The story screen's overall progress: completed rows out of all rows, to the nearest whole percent. */

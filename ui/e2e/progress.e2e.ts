@@ -1,0 +1,125 @@
+import { afterAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { closeBrowser, open } from './harness';
+import { keyStatsFixture } from './fixtures/keyStatsFixture.mjs';
+
+afterAll(closeBrowser);
+
+// The Parts' stored values as a user may have them; nothing on these screens may change a byte.
+const TYPING = '{"3":{"completed":true,"currentSublevel":4,"completedSublevels":4,"wpm":41,"accuracy":97,"lastCompleted":"2026-12-01T10:00:00.000Z"}}';
+const STORY = '{"gemma":{"chapter-1":{"completed":false,"currentSegment":1}}}';
+
+const shownText = (page: Page) =>
+  page
+    .locator('[data-typing-text]')
+    .evaluate((el) => [...el.children].map((c) => c.textContent).join('').replace(/\u00a0/g, ' '));
+
+/**
+ * Types `text` with key events dispatched in the page, a key down and up per character: a whole
+ * drill in one step, where typing through the browser's input would take minutes on a busy machine.
+ */
+const dispatchTyping = (page: Page, text: string) =>
+  page.evaluate((t) => {
+    for (const key of t) {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true }));
+      window.dispatchEvent(new KeyboardEvent('keyup', { key, bubbles: true }));
+    }
+  }, text);
+
+const item = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
+
+/** Waits until the finished run has been added to the statistics (it is written just after the panel). */
+async function storedRuns(page: Page, count: number): Promise<unknown[][]> {
+  await page.waitForFunction((n) => (JSON.parse(localStorage.getItem('keyStats') ?? 'null')?.layouts?.us?.runs?.length ?? 0) >= n, count);
+  return JSON.parse((await item(page, 'keyStats'))!).layouts.us.runs;
+}
+
+describe('progress screen', () => {
+  it('a new user sees where to begin', async () => {
+    const { page, context } = await open('/progress');
+    await page.getByTestId('progress-empty').waitFor();
+    expect(await page.getByTestId('progress-empty').getByRole('link').getAttribute('href')).toBe('/level/1');
+    expect(await page.locator('header nav').getByRole('link', { name: 'Progress', exact: true }).getAttribute('aria-current')).toBe('page');
+    expect(await page.locator('[data-section]').count()).toBe(0);
+    await context.close();
+  });
+
+  it('a sublevel typed with G before every F shows F as weak, hit instead by G, and the run in the history', async () => {
+    const { page, context } = await open('/level/1', { storage: { storyProgress: STORY } });
+    const text = await shownText(page);
+    const wrong = [...text.slice(1)].filter((c) => c === 'f').length;
+    await page.keyboard.type(text[0] + text.slice(1).replaceAll('f', 'gf'));
+    await page.locator('[data-panel]').waitFor();
+    const [run] = await storedRuns(page, 1);
+    expect(run!.slice(1, 2)).toEqual(['level 1, sublevel 1']);
+    expect((run![6] as Record<string, unknown[]>).f).toEqual([wrong, expect.anything(), 'g'.repeat(wrong)]);
+    const typing = await item(page, 'typingProgress');
+
+    await page.locator('header nav').getByRole('link', { name: 'Progress', exact: true }).click();
+    await page.locator('[data-section="heatmap"] [data-virtual-keyboard]').waitFor();
+    // F: half its presses wrong, the weakest colour; J: every press right, the strongest.
+    expect(await page.locator('[data-map] [data-key="f"]').getAttribute('data-fill')).toBe('#d7191c');
+    expect(await page.locator('[data-map] [data-key="j"]').getAttribute('data-fill')).toBe('#2c7bb6');
+    expect(await page.locator('[data-map] [data-key="k"]').getAttribute('aria-label')).toBe('K: not enough data (0 presses)');
+    await page.locator('[data-map] [data-key="f"]').focus();
+    expect(await page.getByTestId('heat-detail').textContent()).toMatch(/^F: 50\.0% accurate, \d+ presses, .*hit instead: G$/);
+
+    const weakest = page.getByTestId('weakest-keys').locator('li');
+    expect(await weakest.first().getAttribute('data-key')).toBe('f');
+    expect(await weakest.first().getByTestId('hit-instead').textContent()).toBe(`G ×${wrong}`);
+    expect(await page.getByTestId('history-runs').textContent()).toContain('level 1, sublevel 1');
+    expect(await page.getByTestId('total-runs').textContent()).toBe('1');
+    expect(await page.locator('[data-day][data-minutes]').last().getAttribute('data-minutes')).not.toBeNull();
+
+    // Looking changes nothing stored.
+    expect([await item(page, 'typingProgress'), await item(page, 'storyProgress')]).toEqual([typing, STORY]);
+    await context.close();
+  }, 180_000);
+
+  it('a practice run puts the focus key in every word and adds to the statistics only', async () => {
+    const { page, context } = await open('/practice', {
+      storage: { typingProgress: TYPING, storyProgress: STORY, keyStats: keyStatsFixture({ runs: 60, everyMinutes: 600 }) },
+    });
+    await page.locator('[data-screen="PracticeScreen"] [data-typing-text]').waitFor();
+    // The fixture makes Q the weakest key.
+    expect(await page.getByTestId('drill-focus').textContent()).toMatch(/^Focus key: Q/);
+    expect(await page.locator('[data-marked="true"]').getAttribute('data-key')).toBe('q');
+    const text = await shownText(page);
+    const words = text.split(' ');
+    expect(words.length).toBe(100);
+    for (const w of words) expect(w).toContain('q');
+
+    await dispatchTyping(page, text);
+    await page.locator('[data-panel]').waitFor();
+    const runs = await storedRuns(page, 61);
+    expect(runs.at(-1)![1]).toBe('practice');
+    expect(Object.keys(runs.at(-1)![6] as object)).toContain('q');
+    expect([await item(page, 'typingProgress'), await item(page, 'storyProgress')]).toEqual([TYPING, STORY]);
+
+    await page.getByRole('button', { name: 'Next Drill' }).click();
+    await page.locator('[data-typing-text]').waitFor();
+    await page.getByRole('link', { name: 'Back to progress' }).first().click();
+    await page.getByTestId('total-runs').waitFor();
+    expect(await page.getByTestId('total-runs').textContent()).toBe('61');
+    expect([await item(page, 'typingProgress'), await item(page, 'storyProgress')]).toEqual([TYPING, STORY]);
+    await context.close();
+  }, 180_000);
+
+  it('the home screen offers the drill once there are statistics', async () => {
+    const { page, context } = await open('/', { storage: { keyStats: keyStatsFixture({ runs: 3 }) } });
+    expect(await page.getByTestId('home-practice-link').getAttribute('href')).toBe('/practice');
+    await context.close();
+    const fresh = await open('/');
+    await fresh.page.locator('[data-screen="HomeScreen"] h1').waitFor();
+    expect(await fresh.page.getByTestId('home-practice-link').count()).toBe(0);
+    await fresh.context.close();
+  }, 180_000);
+
+  it('with no statistics the drill offers the home row', async () => {
+    const { page, context } = await open('/practice');
+    await page.locator('[data-typing-text]').waitFor();
+    expect(await page.getByTestId('drill-focus').textContent()).toContain('home row');
+    expect(await shownText(page)).toMatch(/^[asdfghjkl ]+$/);
+    await context.close();
+  });
+});

@@ -1,0 +1,42 @@
+import { createKeyStatsStore, type DayOf } from './logic/keyStats';
+import type { RunKeyFigures } from './logic/keyRecorder';
+import { shownPercent, type SublevelResult } from './logic/engine';
+import { pageStorage } from './pageStorage';
+import { reportSaveFailure } from './storageProblem';
+
+/** The local calendar day of an instant, in the time zone the page runs in. */
+export const localDay: DayOf = (epochMs) => {
+  const d = new Date(epochMs);
+  const pad = (n: number) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+};
+
+/** The page's per-key statistics; every call reads the stored value afresh. */
+export const keyStatsStore = createKeyStatsStore({
+  storage: pageStorage,
+  dayOf: localDay,
+  log: (prefix, error) => console.error(prefix, error),
+  onSaveFailed: reportSaveFailure,
+});
+
+export interface FinishedRun {
+  readonly text: string;
+  readonly startTime: number;
+  readonly endTime: number;
+  readonly result: SublevelResult;
+  /** Where it was typed: "level 12, sublevel 3", "practice", … */
+  readonly where: string;
+}
+
+/** Adds a finished run and its per-key figures to the statistics. */
+export function recordFinishedRun(keys: RunKeyFigures, run: FinishedRun): boolean {
+  return keyStatsStore.record({
+    at: new Date(run.endTime).toISOString(),
+    where: run.where,
+    ms: Math.max(0, run.endTime - run.startTime),
+    wpm: run.result.wpm,
+    acc: shownPercent(run.result.accuracy),
+    chars: run.text.length,
+    keys,
+  });
+}

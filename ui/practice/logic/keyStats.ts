@@ -1,0 +1,432 @@
+// Per-key statistics and the run history, kept as one JSON text under "keyStats", apart from the
+// level and story progress. Figures are kept per keyboard layout, so a later layout starts its
+// own figures and never mixes with these.
+//
+// Stored form (version 1):
+//   {"version":1,"layouts":{"us":{"base":{…},"runs":[…],"days":{…}}}}
+//   runs: the latest MAX_RUNS runs, oldest first, each an array:
+//     [ISO time, "level 12, sublevel 3", ms, wpm, accuracy, characters, per-key figures]
+//     per-key figures: {"a":[hits,meanMs|null,"keys hit instead"],…}, the third item left out
+//     when empty. Only the latest DETAIL_RUNS runs keep them; those of older runs are folded into
+//     "base" in order, so the per-key table is always `recomputeKeys(base, runs)`.
+//   base: {"a":{"hits":…,"misses":…,"ema":ms|null,"best":ms|null,"subs":{"s":3}},…}
+//   days: runs older than the history, by local calendar day:
+//     {"2026-12-16":[runs,ms,chars,bestWpm,wpmSum,accSum],…}, kept for ever.
+//
+// A full store (5,000 runs with long story places, 300 of them with 45 keys each, ten years of
+// daily totals) is about 0.7 million characters: 1.34 MB in the UTF-16 that WebKit counts against
+// its 5 MB per origin. The read and write happen once per finished run and once per screen.
+
+import { WriteNotKept, writeAndReadBack, type KeyValueStorage } from './storage';
+import type { KeyRunFigures, RunKeyFigures } from './keyRecorder';
+
+export const KEY_STATS_KEY = 'keyStats';
+export const UNREADABLE_KEY = 'keyStats.unreadable';
+export const KEY_STATS_VERSION = 1;
+/** The only layout typed today. */
+export const LAYOUT = 'us';
+export const MAX_RUNS = 5000;
+export const DETAIL_RUNS = 300;
+/** Weight of a run's mean time in a key's moving average. */
+export const EMA_ALPHA = 0.1;
+/** How many of the keys hit instead a key's table keeps. */
+export const SUBS_KEPT = 3;
+
+/** One finished run as the history keeps it. */
+export interface RunRecord {
+  readonly at: string;
+  readonly where: string;
+  readonly ms: number;
+  readonly wpm: number;
+  readonly acc: number;
+  readonly chars: number;
+  readonly keys?: RunKeyFigures;
+}
+
+/** One key across runs. `ema` and `best` are milliseconds per correct press. */
+export interface KeyAggregate {
+  readonly hits: number;
+  readonly misses: number;
+  readonly ema: number | null;
+  readonly best: number | null;
+  /** The keys most often hit instead, with their counts. */
+  readonly subs: Readonly<Record<string, number>>;
+}
+
+export type KeyTable = Readonly<Record<string, KeyAggregate>>;
+
+/** Totals of the runs of one day that have left the history. */
+export interface DayTotals {
+  readonly runs: number;
+  readonly ms: number;
+  readonly chars: number;
+  readonly bestWpm: number;
+  readonly wpmSum: number;
+  readonly accSum: number;
+}
+
+export interface LayoutStats {
+  readonly base: KeyTable;
+  readonly runs: readonly RunRecord[];
+  readonly days: Readonly<Record<string, DayTotals>>;
+}
+
+export interface KeyStats {
+  readonly version: 1;
+  readonly layouts: Readonly<Record<string, LayoutStats>>;
+}
+
+export const EMPTY_LAYOUT: LayoutStats = { base: {}, runs: [], days: {} };
+
+export function emptyKeyStats(): KeyStats {
+  return { version: 1, layouts: {} };
+}
+
+/** The figures of one layout; empty when it has none yet. */
+export function layoutOf(stats: KeyStats, layout = LAYOUT): LayoutStats {
+  return stats.layouts[layout] ?? EMPTY_LAYOUT;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Validation: a stored value is used only when every part of it has the shape written here.
+
+type Json = Record<string, unknown>;
+
+const isObject = (v: unknown): v is Json => typeof v === 'object' && v !== null && !Array.isArray(v);
+const isCount = (v: unknown): v is number => Number.isSafeInteger(v) && (v as number) >= 0;
+const isMs = (v: unknown): v is number | null => v === null || (typeof v === 'number' && Number.isFinite(v) && v >= 0);
+const isFiniteNumber = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
+const DAY = /^\d{4}-\d{2}-\d{2}$/;
+const ISO = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?Z$/;
+
+class Invalid extends Error {
+  constructor(where: string) {
+    super(`keyStats: ${where} is not valid`);
+    this.name = 'InvalidKeyStats';
+  }
+}
+
+function check(ok: boolean, where: string): void {
+  if (!ok) throw new Invalid(where);
+}
+
+function toRunKeys(v: unknown, where: string): RunKeyFigures {
+  check(isObject(v), where);
+  const out: Record<string, KeyRunFigures> = {};
+  for (const [key, f] of Object.entries(v as Json)) {
+    const w = `${where}.${JSON.stringify(key)}`;
+    check(key.length === 1 && Array.isArray(f) && (f.length === 2 || f.length === 3), w);
+    const [hits, meanMs, subs = ''] = f as unknown[];
+    check(isCount(hits) && isMs(meanMs) && typeof subs === 'string', w);
+    out[key] = { hits: hits as number, meanMs: meanMs as number | null, subs: subs as string };
+  }
+  return out;
+}
+
+function toRun(v: unknown, where: string): RunRecord {
+  check(Array.isArray(v) && (v.length === 6 || v.length === 7), where);
+  const [at, place, ms, wpm, acc, chars, keys] = v as unknown[];
+  check(typeof at === 'string' && ISO.test(at) && !Number.isNaN(Date.parse(at)), `${where} time`);
+  check(typeof place === 'string', `${where} place`);
+  check(isCount(ms) && isCount(chars) && isCount(wpm), `${where} figures`);
+  check(isFiniteNumber(acc) && acc >= 0 && acc <= 100, `${where} accuracy`);
+  const run: RunRecord = { at: at as string, where: place as string, ms: ms as number, wpm: wpm as number, acc: acc as number, chars: chars as number };
+  return keys === undefined ? run : { ...run, keys: toRunKeys(keys, `${where} keys`) };
+}
+
+function toAggregate(v: unknown, where: string): KeyAggregate {
+  check(isObject(v), where);
+  const a = v as Json;
+  check(isCount(a.hits) && isCount(a.misses) && isMs(a.ema) && isMs(a.best) && isObject(a.subs), where);
+  for (const n of Object.values(a.subs as Json)) check(isCount(n), `${where}.subs`);
+  return { hits: a.hits as number, misses: a.misses as number, ema: a.ema as number | null, best: a.best as number | null, subs: a.subs as Record<string, number> };
+}
+
+function toDay(v: unknown, where: string): DayTotals {
+  check(Array.isArray(v) && v.length === 6, where);
+  const [runs, ms, chars, bestWpm, wpmSum, accSum] = v as unknown[];
+  check([runs, ms, chars, bestWpm].every(isCount) && isFiniteNumber(wpmSum) && isFiniteNumber(accSum), where);
+  return { runs: runs as number, ms: ms as number, chars: chars as number, bestWpm: bestWpm as number, wpmSum: wpmSum as number, accSum: accSum as number };
+}
+
+function toLayout(v: unknown, where: string): LayoutStats {
+  check(isObject(v), where);
+  const l = v as Json;
+  check(isObject(l.base) && Array.isArray(l.runs) && isObject(l.days), where);
+  const base: Record<string, KeyAggregate> = {};
+  for (const [k, a] of Object.entries(l.base as Json)) base[k] = toAggregate(a, `${where}.base.${JSON.stringify(k)}`);
+  const runs = (l.runs as unknown[]).map((r, i) => toRun(r, `${where}.runs[${i}]`));
+  for (let i = 1; i < runs.length; i++) check(runs[i - 1]!.at <= runs[i]!.at, `${where}.runs order`);
+  const days: Record<string, DayTotals> = {};
+  for (const [d, t] of Object.entries(l.days as Json)) {
+    check(DAY.test(d), `${where}.days`);
+    days[d] = toDay(t, `${where}.days.${d}`);
+  }
+  return { base, runs, days };
+}
+
+/** A stored value as figures, or why it cannot be used. Every part is checked. */
+export function validateKeyStats(value: unknown): { ok: true; stats: KeyStats } | { ok: false; error: Error } {
+  try {
+    check(isObject(value), 'the value');
+    const v = value as Json;
+    check(v.version === KEY_STATS_VERSION, 'version');
+    check(isObject(v.layouts), 'layouts');
+    const layouts: Record<string, LayoutStats> = {};
+    for (const [name, l] of Object.entries(v.layouts as Json)) layouts[name] = toLayout(l, `layouts.${name}`);
+    return { ok: true, stats: { version: 1, layouts } };
+  } catch (error) {
+    return { ok: false, error: error instanceof Error ? error : new Error(String(error)) };
+  }
+}
+
+/** A stored text as figures, or why it cannot be used. */
+export function parseKeyStats(text: string): { ok: true; stats: KeyStats } | { ok: false; error: Error } {
+  let value: unknown;
+  try {
+    value = JSON.parse(text);
+  } catch (error) {
+    return { ok: false, error: error instanceof Error ? error : new Error(String(error)) };
+  }
+  return validateKeyStats(value);
+}
+
+function runKeysJson(keys: RunKeyFigures): Record<string, unknown[]> {
+  const out: Record<string, unknown[]> = {};
+  for (const [k, f] of Object.entries(keys)) out[k] = f.subs === '' ? [f.hits, f.meanMs] : [f.hits, f.meanMs, f.subs];
+  return out;
+}
+
+/** The stored text of the figures, in the compact form described at the top. */
+export function serializeKeyStats(stats: KeyStats): string {
+  const layouts: Record<string, unknown> = {};
+  for (const [name, l] of Object.entries(stats.layouts)) {
+    const days: Record<string, number[]> = {};
+    for (const [d, t] of Object.entries(l.days)) days[d] = [t.runs, t.ms, t.chars, t.bestWpm, t.wpmSum, t.accSum];
+    layouts[name] = {
+      base: l.base,
+      runs: l.runs.map((r) => {
+        const row: unknown[] = [r.at, r.where, r.ms, r.wpm, r.acc, r.chars];
+        if (r.keys) row.push(runKeysJson(r.keys));
+        return row;
+      }),
+      days,
+    };
+  }
+  return JSON.stringify({ version: KEY_STATS_VERSION, layouts });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Aggregates
+
+interface MutableAggregate {
+  hits: number;
+  misses: number;
+  ema: number | null;
+  best: number | null;
+  subs: Record<string, number>;
+}
+
+function keepMostFrequent(subs: Record<string, number>): Record<string, number> {
+  const entries = Object.entries(subs);
+  if (entries.length <= SUBS_KEPT) return subs;
+  // Most frequent first; equal counts in key order, so the result does not depend on history order.
+  entries.sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : 1));
+  return Object.fromEntries(entries.slice(0, SUBS_KEPT));
+}
+
+function foldRunKeys(table: Map<string, MutableAggregate>, keys: RunKeyFigures): void {
+  for (const [key, f] of Object.entries(keys)) {
+    let a = table.get(key);
+    if (!a) {
+      a = { hits: 0, misses: 0, ema: null, best: null, subs: {} };
+      table.set(key, a);
+    }
+    a.hits += f.hits;
+    a.misses += f.subs.length;
+    if (f.meanMs !== null) {
+      a.ema = a.ema === null ? f.meanMs : a.ema + EMA_ALPHA * (f.meanMs - a.ema);
+      a.best = a.best === null ? a.ema : Math.min(a.best, a.ema);
+    }
+    for (const s of f.subs) a.subs[s] = (a.subs[s] ?? 0) + 1;
+  }
+}
+
+function toTable(table: Map<string, MutableAggregate>): KeyTable {
+  const out: Record<string, KeyAggregate> = {};
+  for (const [k, a] of [...table].sort((x, y) => (x[0] < y[0] ? -1 : 1))) out[k] = { ...a, subs: keepMostFrequent(a.subs) };
+  return out;
+}
+
+function mutableCopy(base: KeyTable): Map<string, MutableAggregate> {
+  return new Map(Object.entries(base).map(([k, a]) => [k, { ...a, subs: { ...a.subs } }]));
+}
+
+/**
+ * The per-key table: `base` (runs already folded) followed by the per-key figures of `runs`, in
+ * the order given (oldest first). Runs without per-key figures add nothing.
+ */
+export function recomputeKeys(base: KeyTable, runs: readonly RunRecord[]): KeyTable {
+  const table = mutableCopy(base);
+  for (const run of runs) if (run.keys) foldRunKeys(table, run.keys);
+  return toTable(table);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Days
+
+/** "YYYY-MM-DD" of an instant, in a time zone `offsetMinutes` ahead of UTC (negative: behind). */
+export function dayKey(epochMs: number, offsetMinutes: number): string {
+  return new Date(epochMs + offsetMinutes * 60000).toISOString().slice(0, 10);
+}
+
+/** The local calendar day of an instant; the page passes one built on its own time zone. */
+export type DayOf = (epochMs: number) => string;
+
+function addToDay(days: Record<string, DayTotals>, day: string, run: RunRecord): void {
+  const d = days[day] ?? { runs: 0, ms: 0, chars: 0, bestWpm: 0, wpmSum: 0, accSum: 0 };
+  days[day] = {
+    runs: d.runs + 1,
+    ms: d.ms + run.ms,
+    chars: d.chars + run.chars,
+    bestWpm: Math.max(d.bestWpm, run.wpm),
+    wpmSum: d.wpmSum + run.wpm,
+    accSum: d.accSum + run.acc,
+  };
+}
+
+/**
+ * `layout` with `run` added in time order. The history keeps the latest MAX_RUNS runs, the older
+ * ones going into their day's totals; only the latest DETAIL_RUNS keep per-key figures, the older
+ * ones' being folded into the base.
+ */
+export function addRun(layout: LayoutStats, run: RunRecord, dayOf: DayOf): LayoutStats {
+  const runs = [...layout.runs];
+  let at = runs.length;
+  while (at > 0 && runs[at - 1]!.at > run.at) at--;
+  runs.splice(at, 0, run);
+
+  let days = layout.days;
+  const leaving = runs.length - MAX_RUNS;
+  if (leaving > 0) {
+    const next = { ...days };
+    for (const old of runs.slice(0, leaving)) addToDay(next, dayOf(Date.parse(old.at)), old);
+    days = next;
+  }
+  const dropped = leaving > 0 ? runs.splice(0, leaving) : [];
+
+  const detailEnd = runs.length - DETAIL_RUNS;
+  const folding = [...dropped.filter((r) => r.keys)];
+  for (let i = 0; i < detailEnd; i++) {
+    const r = runs[i]!;
+    if (r.keys) {
+      folding.push(r);
+      const { keys: _folded, ...summary } = r;
+      runs[i] = summary;
+    }
+  }
+  const base = folding.length > 0 ? recomputeKeys(layout.base, folding) : layout.base;
+  return { base, runs, days };
+}
+
+// ---------------------------------------------------------------------------------------------
+// The store
+
+export interface KeyStatsDeps {
+  readonly storage: KeyValueStorage;
+  readonly dayOf: DayOf;
+  /** Diagnostic console: a fixed prefix and the error. */
+  readonly log: (prefix: string, error: unknown) => void;
+  /** The store refused a write or did not keep it: figures are not being saved. */
+  readonly onSaveFailed: (error: unknown) => void;
+}
+
+export const LOAD_FAILED = 'Failed to load keyStats:';
+export const SAVE_FAILED = 'Failed to save keyStats:';
+export const SET_ASIDE = 'keyStats could not be read; it is kept unchanged as keyStats.unreadable:';
+
+export interface KeyStatsRead {
+  readonly stats: KeyStats;
+  /** A stored text that cannot be used, with why; `stats` are then empty. */
+  readonly unreadable: { readonly text: string; readonly error: Error } | null;
+  /** Reaching the store failed. */
+  readonly failed: boolean;
+}
+
+/** Reads the stored figures. A missing value is no figures. */
+export function readKeyStats(storage: KeyValueStorage): KeyStatsRead & { error?: unknown } {
+  let text: string | null;
+  try {
+    text = storage.getItem(KEY_STATS_KEY);
+  } catch (error) {
+    return { stats: emptyKeyStats(), unreadable: null, failed: true, error };
+  }
+  if (text === null) return { stats: emptyKeyStats(), unreadable: null, failed: false };
+  const parsed = parseKeyStats(text);
+  return parsed.ok
+    ? { stats: parsed.stats, unreadable: null, failed: false }
+    : { stats: emptyKeyStats(), unreadable: { text, error: parsed.error }, failed: false };
+}
+
+export function createKeyStatsStore({ storage, dayOf, log, onSaveFailed }: KeyStatsDeps) {
+  /**
+   * Sets an unreadable stored text aside under UNREADABLE_KEY, once and unchanged. False when that
+   * cannot be done (the key is taken, or the copy is not kept): the stored text must then stay.
+   */
+  function setAside(text: string, error: Error): boolean {
+    try {
+      if (storage.getItem(UNREADABLE_KEY) !== null) return false;
+      if (!writeAndReadBack(storage, UNREADABLE_KEY, text)) return false;
+    } catch {
+      return false;
+    }
+    log(SET_ASIDE, error);
+    return true;
+  }
+
+  function write(stats: KeyStats): boolean {
+    let failure: unknown;
+    try {
+      if (writeAndReadBack(storage, KEY_STATS_KEY, serializeKeyStats(stats))) return true;
+      failure = new WriteNotKept(KEY_STATS_KEY);
+    } catch (error) {
+      failure = error;
+    }
+    log(SAVE_FAILED, failure);
+    onSaveFailed(failure);
+    return false;
+  }
+
+  return {
+    /** The figures for the screens; an unusable stored text is logged and reads as none. */
+    read(): KeyStats {
+      const r = readKeyStats(storage);
+      if (r.failed) log(LOAD_FAILED, r.error);
+      if (r.unreadable) log(LOAD_FAILED, r.unreadable.error);
+      return r.stats;
+    },
+
+    /** Adds a finished run to the layout's figures and writes the whole value back. */
+    record(run: RunRecord, layout = LAYOUT): boolean {
+      const r = readKeyStats(storage);
+      if (r.failed) {
+        log(SAVE_FAILED, r.error);
+        return false;
+      }
+      if (r.unreadable && !setAside(r.unreadable.text, r.unreadable.error)) {
+        // Nothing is overwritten that has not been kept elsewhere first.
+        log(SAVE_FAILED, r.unreadable.error);
+        return false;
+      }
+      const next: KeyStats = { version: 1, layouts: { ...r.stats.layouts, [layout]: addRun(layoutOf(r.stats, layout), run, dayOf) } };
+      return write(next);
+    },
+
+    /** Replaces the whole stored value (a restore); validated first, written with the read-back rule. */
+    replace(stats: KeyStats): boolean {
+      return write(stats);
+    },
+  };
+}
+
+export type KeyStatsStore = ReturnType<typeof createKeyStatsStore>;

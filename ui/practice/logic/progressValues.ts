@@ -1,0 +1,62 @@
+// The two progress values as every reader reads them: level progress under "typingProgress" and
+// chapter progress under "storyProgress", each one JSON object. The stores that write them, the
+// screens that show them and the backup all read them here, so they agree on what is usable.
+
+import type { KeyValueStorage } from './storage';
+
+export const TYPING_PROGRESS_KEY = 'typingProgress';
+export const STORY_PROGRESS_KEY = 'storyProgress';
+
+export type Json = Record<string, unknown>;
+
+export interface StoredObjectRead {
+  /** The stored object; {} when there is none or it cannot be used. */
+  readonly value: Json;
+  /** The text is there but cannot be read or parsed; `error` says why. */
+  readonly failed: boolean;
+  readonly error?: unknown;
+  /** A write may replace the stored text: it is missing or a JSON object. */
+  readonly writable: boolean;
+}
+
+export function isObject(v: unknown): v is Json {
+  return typeof v === 'object' && v !== null && !Array.isArray(v);
+}
+
+/**
+ * Reads a value that holds one JSON object. A missing value is no progress; JSON that is not an
+ * object is no progress too, but a write must not replace it.
+ */
+export function readStoredObject(storage: KeyValueStorage, key: string): StoredObjectRead {
+  let parsed: unknown;
+  try {
+    const text = storage.getItem(key);
+    if (text === null) return { value: {}, failed: false, writable: true };
+    parsed = JSON.parse(text);
+  } catch (error) {
+    return { value: {}, failed: true, error, writable: false };
+  }
+  return isObject(parsed) ? { value: parsed, failed: false, writable: true } : { value: {}, failed: false, writable: false };
+}
+
+export function readTypingProgress(storage: KeyValueStorage): StoredObjectRead {
+  return readStoredObject(storage, TYPING_PROGRESS_KEY);
+}
+
+export function readStoryProgress(storage: KeyValueStorage): StoredObjectRead {
+  return readStoredObject(storage, STORY_PROGRESS_KEY);
+}
+
+/**
+ * Completed chapters among the story's own, 1 to `chapters`: members for other ids (a damaged or
+ * hand-edited record) never count, so a story is never more than complete. Without `chapters`
+ * (a backup file read with no story index at hand) every well-formed chapter id counts.
+ */
+export function completedChapterCount(record: Json, chapters = Number.POSITIVE_INFINITY): number {
+  let count = 0;
+  for (const [name, entry] of Object.entries(record)) {
+    const id = /^chapter-([1-9][0-9]*)$/.exec(name)?.[1];
+    if (id !== undefined && Number(id) <= chapters && isObject(entry) && entry.completed === true) count++;
+  }
+  return count;
+}

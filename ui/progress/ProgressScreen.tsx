@@ -1,0 +1,136 @@
+import { useMemo, useState, type ReactNode } from 'react';
+import { Link } from 'react-router';
+import { ChartColumn, Keyboard, Target } from 'lucide-react';
+import { keyStatsStore, localDay } from '../practice/keyStatsStore';
+import { layoutOf, recomputeKeys } from '../practice/logic/keyStats';
+import { allFigures, medianMs, weakestKeys } from './logic/keyFigures';
+import { calendar, dayTotals, daySeries, formatDuration, runSeries, totals } from './logic/history';
+import { HeatMap } from './screen/HeatMap';
+import { WeakestKeys } from './screen/WeakestKeys';
+import { History } from './screen/History';
+import { PracticeCalendar } from './screen/PracticeCalendar';
+import { BackupSection } from './backup/BackupSection';
+
+/** Titled panel of the progress screen. Static: nothing on this screen moves at rest. */
+export function Section({ id, title, children, aside }: { id: string; title: string; children?: ReactNode; aside?: ReactNode }) {
+  return (
+    <section aria-labelledby={`${id}-title`} data-section={id} className="glass mb-8 rounded-2xl p-6 shadow-lg">
+      <div className="mb-4 flex flex-wrap items-center justify-between gap-3">
+        <h2 id={`${id}-title`} className="font-tektur text-xl font-bold text-white">
+          {title}
+        </h2>
+        {aside}
+      </div>
+      {children}
+    </section>
+  );
+}
+
+const practiceButton =
+  'inline-flex items-center gap-2 rounded-lg bg-linear-to-r from-indigo-600 to-purple-600 px-5 py-2.5 font-medium text-white shadow-lg shadow-indigo-600/20 hover:from-indigo-500 hover:to-purple-500';
+
+function Heading() {
+  return (
+    <header className="mx-auto mb-10 max-w-3xl text-center">
+      <div className="mb-4 inline-block rounded-full border border-indigo-500/30 bg-gray-900 p-4">
+        <ChartColumn className="h-8 w-8 text-indigo-400" aria-hidden />
+      </div>
+      <h1 className="mb-3 bg-linear-to-r from-indigo-400 via-purple-400 to-pink-400 bg-clip-text pb-1 font-tektur text-5xl leading-tight font-extrabold text-transparent">
+        Your Progress
+      </h1>
+      <p className="font-tektur text-lg text-gray-400">Which keys hold you back, and how far you have come. Kept on this computer only.</p>
+    </header>
+  );
+}
+
+function EmptyState() {
+  return (
+    <div data-testid="progress-empty" className="glass mx-auto mb-8 max-w-xl rounded-2xl p-10 text-center">
+      <Keyboard className="mx-auto mb-4 h-12 w-12 text-indigo-400" aria-hidden />
+      <h2 className="mb-2 font-tektur text-2xl font-bold text-white">Nothing here yet</h2>
+      <p className="mb-6 text-gray-400">
+        Type your first text and this page fills in: how fast and accurate you are on every key, which ones trip you up, and how you
+        improve day by day.
+      </p>
+      <Link to="/level/1" className={practiceButton}>
+        Start with level 1
+      </Link>
+    </div>
+  );
+}
+
+function Figure({ label, value, testId }: { label: string; value: string; testId: string }) {
+  return (
+    <div className="rounded-xl border border-gray-700 bg-gray-800/60 p-4 text-center">
+      <p data-testid={testId} className="font-tektur text-3xl font-bold text-white">
+        {value}
+      </p>
+      <p className="text-sm text-gray-400">{label}</p>
+    </div>
+  );
+}
+
+/** Your typing at a glance: totals, per-key heat map, weakest keys, history and calendar. */
+export function ProgressScreen() {
+  // Read when the screen is shown, and again after a restore; days are the local days of this moment.
+  const [stats, setStats] = useState(() => keyStatsStore.read());
+  const [today] = useState(() => localDay(Date.now()));
+  const view = useMemo(() => {
+    const layout = layoutOf(stats);
+    const figures = allFigures(recomputeKeys(layout.base, layout.runs));
+    const median = medianMs(figures);
+    const byDay = dayTotals(layout, localDay);
+    return {
+      figures,
+      median,
+      weakest: weakestKeys(figures),
+      sum: totals(layout),
+      series: runSeries(layout.runs),
+      days: daySeries(byDay, today, 90),
+      calendar: calendar(byDay, today),
+    };
+  }, [stats, today]);
+
+  const empty = view.sum.runs === 0;
+  return (
+    <div data-screen="ProgressScreen" className="py-8">
+      <Heading />
+      {empty ? (
+        <EmptyState />
+      ) : (
+        <>
+          <Section id="totals" title="Totals">
+            <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
+              <Figure testId="total-time" label="time practised" value={formatDuration(view.sum.ms)} />
+              <Figure testId="total-chars" label="characters typed" value={view.sum.chars.toLocaleString('en-US')} />
+              <Figure testId="total-runs" label="runs" value={view.sum.runs.toLocaleString('en-US')} />
+              <Figure testId="best-wpm" label="best WPM" value={String(view.sum.bestWpm)} />
+            </div>
+          </Section>
+          <Section
+            id="weakest"
+            title="Weakest keys"
+            aside={
+              <Link to="/practice" className={practiceButton}>
+                <Target size={18} aria-hidden />
+                Practise weak keys
+              </Link>
+            }
+          >
+            <WeakestKeys weakest={view.weakest} medianTime={view.median} />
+          </Section>
+          <Section id="heatmap" title="Keyboard heat map">
+            <HeatMap figures={view.figures} medianTime={view.median} />
+          </Section>
+          <Section id="history" title="History">
+            <History series={view.series} days={view.days} />
+          </Section>
+          <Section id="calendar" title="Practice calendar (12 weeks)">
+            <PracticeCalendar calendar={view.calendar} />
+          </Section>
+        </>
+      )}
+      <BackupSection onRestored={() => setStats(keyStatsStore.read())} />
+    </div>
+  );
+}

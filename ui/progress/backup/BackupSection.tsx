@@ -1,0 +1,348 @@
+import { useEffect, useId, useRef, useState, type ChangeEvent, type ReactNode } from 'react';
+import { CircleAlert, CircleCheck, Download, FolderOpen, Upload } from 'lucide-react';
+import { backupFileName, backupText, isEmpty, MAX_BACKUP_BYTES, parseBackup, readStoredValues, type Backup } from './logic/backupFile';
+import { applyRestore, planRestore, type RestoreMode, type RestoreStorage } from './logic/restore';
+import { summarizeBackup, summaryLines } from './logic/summary';
+import { openBackupFolder, saveFile, shellSavesFiles, type SaveOutcome } from './saveFile';
+import { pageStorage } from '../../practice/pageStorage';
+import { refreshEffects } from '../../practice/effectsMode';
+import { saveFailureReason } from '../../practice/storageProblem';
+import { localDay } from '../../practice/keyStatsStore';
+
+const APP_VERSION = import.meta.env.VITE_APP_VERSION as string;
+
+// Every write goes through the page's store, which reads each one back; removing is only ever
+// done by Replace, for a value the backup does not hold.
+const storage: RestoreStorage = {
+  getItem: (key) => pageStorage.getItem(key),
+  setItem: (key, value) => pageStorage.setItem(key, value),
+  removeItem: (key) => window.localStorage.removeItem(key),
+};
+
+type SaveState = { readonly step: 'idle' } | { readonly step: 'saving' } | { readonly step: 'done'; readonly outcome: SaveOutcome };
+
+type RestoreState =
+  | { readonly step: 'idle' }
+  | { readonly step: 'reading' }
+  | { readonly step: 'refused'; readonly fileName: string; readonly problem: string }
+  | { readonly step: 'chosen'; readonly fileName: string; readonly backup: Backup }
+  | { readonly step: 'restoring'; readonly fileName: string }
+  | { readonly step: 'restored'; readonly fileName: string; readonly mode: RestoreMode; readonly earlier: SaveOutcome | null }
+  | { readonly step: 'unchanged'; readonly fileName: string }
+  | { readonly step: 'failed'; readonly fileName: string; readonly reason: string; readonly earlier: SaveOutcome | null };
+
+const dateFormat = new Intl.DateTimeFormat(undefined, { dateStyle: 'long', timeStyle: 'short' });
+
+function backUpNow(): Promise<SaveOutcome> {
+  const now = new Date();
+  return saveFile(backupText(readStoredValues(storage), now, APP_VERSION), backupFileName(now));
+}
+
+async function readChosenFile(file: File): Promise<{ backup: Backup } | { problem: string }> {
+  if (file.size > MAX_BACKUP_BYTES) {
+    return { problem: `The file is too large to be a Clavora backup (${(file.size / 1024 / 1024).toFixed(0)} MB).` };
+  }
+  let text: string;
+  try {
+    text = await file.text();
+  } catch (error) {
+    return { problem: `The file could not be read (${error instanceof Error ? error.message : String(error)}).` };
+  }
+  const parsed = parseBackup(text);
+  return parsed.ok ? { backup: parsed.backup } : { problem: parsed.problem };
+}
+
+/** Backs up every stored value into one file, and restores one, merged or replacing. */
+export function BackupSection({ onRestored }: { onRestored?: () => void }) {
+  const [save, setSave] = useState<SaveState>({ step: 'idle' });
+  const [restore, setRestore] = useState<RestoreState>({ step: 'idle' });
+  const [mode, setMode] = useState<RestoreMode>('merge');
+  const [folderProblem, setFolderProblem] = useState<string | null>(null);
+  const input = useRef<HTMLInputElement>(null);
+  const alive = useRef(true);
+  const modeName = useId();
+
+  useEffect(() => {
+    alive.current = true;
+    const onFolderProblem = (e: Event) => {
+      const reason = (e as CustomEvent<{ reason?: unknown }>).detail?.reason;
+      setFolderProblem(typeof reason === 'string' ? reason : 'the folder could not be shown');
+    };
+    window.addEventListener('clavora-open-folder', onFolderProblem);
+    return () => {
+      alive.current = false;
+      window.removeEventListener('clavora-open-folder', onFolderProblem);
+    };
+  }, []);
+
+  const busy = save.step === 'saving' || restore.step === 'reading' || restore.step === 'restoring';
+
+  async function onBackUp() {
+    setSave({ step: 'saving' });
+    setFolderProblem(null);
+    const outcome = await backUpNow();
+    if (alive.current) setSave({ step: 'done', outcome });
+  }
+
+  async function onFileChosen(e: ChangeEvent<HTMLInputElement>) {
+    const file = e.target.files?.[0];
+    e.target.value = ''; // the same file may be chosen again
+    if (!file) return;
+    setRestore({ step: 'reading' });
+    const read = await readChosenFile(file);
+    if (!alive.current) return;
+    if ('problem' in read) setRestore({ step: 'refused', fileName: file.name, problem: read.problem });
+    else {
+      setMode('merge');
+      setRestore({ step: 'chosen', fileName: file.name, backup: read.backup });
+    }
+  }
+
+  async function onRestore(fileName: string, backup: Backup) {
+    setRestore({ step: 'restoring', fileName });
+    setFolderProblem(null);
+    if (planRestore(storage, backup, mode, localDay).length === 0) {
+      setRestore({ step: 'unchanged', fileName });
+      return;
+    }
+    // What is here now goes to a file first, so that a wrong restore can be undone.
+    let earlier: SaveOutcome | null = null;
+    if (!isEmpty(readStoredValues(storage))) {
+      earlier = await backUpNow();
+      if (!alive.current) return;
+      if (earlier.kind === 'failed') {
+        setRestore({ step: 'failed', fileName, reason: `your current progress could not be backed up first (${earlier.reason})`, earlier });
+        return;
+      }
+    }
+    // Planned again: the store may have changed while the backup was being written.
+    const result = applyRestore(storage, planRestore(storage, backup, mode, localDay));
+    if (!result.ok) {
+      const reason = saveFailureReason(result.error) + (result.rolledBack ? '' : '; some values may hold part of the backup');
+      setRestore({ step: 'failed', fileName, reason, earlier });
+      return;
+    }
+    refreshEffects();
+    onRestored?.();
+    setRestore({ step: 'restored', fileName, mode, earlier });
+  }
+
+  return (
+    <section aria-labelledby="backup-title" data-testid="backup-section" className="glass mb-8 rounded-2xl p-6 shadow-lg">
+      <h2 id="backup-title" className="mb-2 font-tektur text-xl font-bold text-white">
+        Backup and restore
+      </h2>
+      <p className="mb-5 text-gray-400">
+        One file holds your levels, chapters, statistics and settings: keep it safe, or carry your progress to another computer.
+      </p>
+
+      <div className="flex flex-wrap gap-3">
+        <button
+          type="button"
+          data-testid="backup-save"
+          disabled={busy}
+          onClick={() => void onBackUp()}
+          className="flex items-center gap-2 rounded-xl bg-linear-to-r from-indigo-600 to-purple-600 px-5 py-2.5 font-medium text-white shadow-lg shadow-indigo-600/20 transition-opacity disabled:opacity-50"
+        >
+          <Download className="h-5 w-5" aria-hidden />
+          Back up progress
+        </button>
+        <button
+          type="button"
+          data-testid="backup-restore"
+          disabled={busy}
+          onClick={() => input.current?.click()}
+          className="flex items-center gap-2 rounded-xl border border-gray-700 bg-gray-800 px-5 py-2.5 font-medium text-gray-100 transition-colors hover:bg-gray-700 disabled:opacity-50"
+        >
+          <Upload className="h-5 w-5" aria-hidden />
+          Restore from a backup
+        </button>
+        <input
+          ref={input}
+          type="file"
+          accept=".json,application/json"
+          className="hidden"
+          data-testid="backup-file"
+          onChange={(e) => void onFileChosen(e)}
+        />
+      </div>
+
+      {save.step === 'saving' && <Status testId="backup-status">Saving the backup…</Status>}
+      {save.step === 'done' && <SaveResult outcome={save.outcome} what="The backup" testId="backup-status" />}
+
+      {restore.step === 'reading' && <Status testId="restore-status">Reading the file…</Status>}
+      {restore.step === 'refused' && (
+        <Status testId="restore-status" tone="error">
+          <span className="font-medium text-white">{restore.fileName}</span> cannot be restored. {restore.problem} Nothing was changed.
+        </Status>
+      )}
+      {restore.step === 'chosen' && (
+        <RestoreChoice
+          fileName={restore.fileName}
+          backup={restore.backup}
+          mode={mode}
+          modeName={modeName}
+          hasProgress={!isEmpty(readStoredValues(storage))}
+          onMode={setMode}
+          onRestore={() => void onRestore(restore.fileName, restore.backup)}
+          onCancel={() => setRestore({ step: 'idle' })}
+        />
+      )}
+      {restore.step === 'restoring' && <Status testId="restore-status">Restoring {restore.fileName}…</Status>}
+      {restore.step === 'unchanged' && (
+        <Status testId="restore-status" tone="ok">
+          Nothing to change: this computer already holds everything in {restore.fileName}.
+        </Status>
+      )}
+      {restore.step === 'restored' && (
+        <>
+          <Status testId="restore-status" tone="ok">
+            Progress restored from {restore.fileName} ({restore.mode === 'merge' ? 'merged' : 'replaced'}).
+          </Status>
+          {restore.earlier && <SaveResult outcome={restore.earlier} what="Your progress before the restore" testId="restore-earlier" />}
+        </>
+      )}
+      {restore.step === 'failed' && (
+        <Status testId="restore-status" tone="error">
+          Nothing was restored: {restore.reason}. Your progress was left as it was.
+        </Status>
+      )}
+      {folderProblem && (
+        <Status testId="backup-folder-problem" tone="error">
+          The folder could not be shown: {folderProblem}.
+        </Status>
+      )}
+    </section>
+  );
+}
+
+function Status({ children, tone, testId }: { children: ReactNode; tone?: 'ok' | 'error'; testId: string }) {
+  const Icon = tone === 'error' ? CircleAlert : CircleCheck;
+  return (
+    <p
+      role={tone === 'error' ? 'alert' : 'status'}
+      data-testid={testId}
+      className="mt-4 flex items-start gap-2 text-sm text-gray-300"
+    >
+      {tone && <Icon className={`mt-0.5 h-4 w-4 shrink-0 ${tone === 'error' ? 'text-red-400' : 'text-emerald-400'}`} aria-hidden />}
+      <span className="min-w-0 break-words">{children}</span>
+    </p>
+  );
+}
+
+function SaveResult({ outcome, what, testId }: { outcome: SaveOutcome; what: string; testId: string }) {
+  if (outcome.kind === 'failed') {
+    return (
+      <Status testId={testId} tone="error">
+        {what} could not be saved: {outcome.reason}.
+      </Status>
+    );
+  }
+  if (outcome.kind === 'handed-over') {
+    return (
+      <Status testId={testId} tone="ok">
+        {what} was handed to your browser as {outcome.name}.
+      </Status>
+    );
+  }
+  return (
+    <div className="mt-4 flex flex-wrap items-center gap-x-3 gap-y-2">
+      <Status testId={testId} tone="ok">
+        {what === 'The backup' ? 'Saved to ' : `${what} was saved to `}
+        <code data-testid={`${testId}-path`} className="font-source-code-pro break-all text-gray-100">
+          {outcome.path}
+        </code>
+      </Status>
+      {shellSavesFiles() && (
+        <button
+          type="button"
+          onClick={openBackupFolder}
+          className="mt-4 flex items-center gap-1.5 rounded-lg bg-gray-800 px-3 py-1.5 text-sm text-gray-200 transition-colors hover:bg-gray-700"
+        >
+          <FolderOpen className="h-4 w-4" aria-hidden />
+          Show in folder
+        </button>
+      )}
+    </div>
+  );
+}
+
+function RestoreChoice(props: {
+  fileName: string;
+  backup: Backup;
+  mode: RestoreMode;
+  modeName: string;
+  /** Something is stored here, so a restore first saves it to a file. */
+  hasProgress: boolean;
+  onMode: (mode: RestoreMode) => void;
+  onRestore: () => void;
+  onCancel: () => void;
+}) {
+  const summary = summarizeBackup(props.backup);
+  const options: Array<{ mode: RestoreMode; title: string; text: string }> = [
+    { mode: 'merge', title: 'Merge', text: 'Keep the better record of each level and chapter, and every run of both in the statistics.' },
+    { mode: 'replace', title: 'Replace', text: 'Use the backup as it is; progress made here since is dropped.' },
+  ];
+  return (
+    <div data-testid="restore-choice" className="mt-5 rounded-xl border border-gray-700/60 bg-gray-900/60 p-5">
+      <p className="text-white">
+        <span className="font-medium">{props.fileName}</span>
+      </p>
+      <p className="mb-3 text-sm text-gray-400" data-testid="restore-saved-at">
+        Saved {dateFormat.format(summary.savedAt)} by Clavora {summary.app}
+      </p>
+      <ul className="mb-5 space-y-1 text-sm text-gray-300" data-testid="restore-summary">
+        {summaryLines(summary).map((line) => (
+          <li key={line} className="flex items-center gap-2">
+            <span className="h-1.5 w-1.5 rounded-full bg-indigo-400" aria-hidden />
+            {line}
+          </li>
+        ))}
+      </ul>
+      <fieldset className="mb-5">
+        <legend className="sr-only">How to restore</legend>
+        <div className="grid gap-3 md:grid-cols-2">
+        {options.map((o) => (
+          <label
+            key={o.mode}
+            className={`cursor-pointer rounded-lg border p-3 transition-colors ${
+              props.mode === o.mode ? 'border-indigo-500/70 bg-indigo-500/10' : 'border-gray-700 bg-gray-800/40 hover:border-gray-600'
+            }`}
+          >
+            <span className="flex items-center gap-2 font-medium text-white">
+              <input
+                type="radio"
+                name={props.modeName}
+                value={o.mode}
+                checked={props.mode === o.mode}
+                onChange={() => props.onMode(o.mode)}
+                className="accent-indigo-500"
+              />
+              {o.title}
+            </span>
+            <span className="mt-1 block text-sm text-gray-400">{o.text}</span>
+          </label>
+        ))}
+        </div>
+      </fieldset>
+      {props.hasProgress && <p className="mb-4 text-sm text-gray-400">Your current progress is saved to a backup file first.</p>}
+      <div className="flex flex-wrap gap-3">
+        <button
+          type="button"
+          data-testid="restore-confirm"
+          onClick={props.onRestore}
+          className="rounded-xl bg-linear-to-r from-indigo-600 to-purple-600 px-5 py-2 font-medium text-white shadow-lg shadow-indigo-600/20"
+        >
+          Restore
+        </button>
+        <button
+          type="button"
+          onClick={props.onCancel}
+          className="rounded-xl bg-gray-800 px-5 py-2 text-gray-200 transition-colors hover:bg-gray-700"
+        >
+          Cancel
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,231 @@
+// The backup file: one versioned JSON object holding every value the page keeps, each as it is
+// stored, so that progress can move to another machine and back.
+//
+//   {"format": "clavora-progress", "version": 1, "savedAt": "...", "app": "0.1.0",
+//    "data": {"typingProgress": {...}, "storyProgress": {...}, "keyStats": {...}, "effects": "light"},
+//    "unreadable": {"storyProgress": "<stored text>"}}
+//
+// "unreadable" keeps, as text, a stored value that no screen can read, so that a backup taken
+// before a restore loses nothing; it is never restored.
+
+import { parseEffects, EFFECTS_KEY, type EffectsMode } from '../../../practice/logic/effects';
+import {
+  isObject,
+  readStoryProgress,
+  readTypingProgress,
+  STORY_PROGRESS_KEY,
+  TYPING_PROGRESS_KEY,
+  type Json,
+} from '../../../practice/logic/progressValues';
+import type { KeyValueStorage } from '../../../practice/logic/storage';
+import { KEY_STATS_KEY, parseKeyStats } from '../../../practice/logic/keyStats';
+
+export const BACKUP_FORMAT = 'clavora-progress';
+export const BACKUP_VERSION = 1;
+/** Larger files are refused before they are read: years of practice take well under this. */
+export const MAX_BACKUP_BYTES = 32 * 1024 * 1024;
+
+/** The stored values a backup carries, in the order the file lists them. */
+export const BACKUP_KEYS = [TYPING_PROGRESS_KEY, STORY_PROGRESS_KEY, KEY_STATS_KEY, EFFECTS_KEY] as const;
+export type BackupKey = (typeof BACKUP_KEYS)[number];
+
+export interface BackupData {
+  typingProgress?: Json;
+  storyProgress?: Json;
+  /** As stored; it has passed the statistics' own reader. */
+  keyStats?: Json;
+  effects?: EffectsMode;
+}
+
+/** What the page's store holds, read as the screens read it. */
+export interface StoredValues {
+  readonly data: BackupData;
+  /** Stored texts no screen can read, by key. */
+  readonly unreadable: Partial<Record<BackupKey, string>>;
+}
+
+export interface Backup extends StoredValues {
+  readonly version: number;
+  readonly savedAt: string;
+  readonly app: string;
+}
+
+export type ParsedBackup = { readonly ok: true; readonly backup: Backup } | { readonly ok: false; readonly problem: string };
+
+const LABELS: Record<BackupKey, string> = {
+  typingProgress: 'level progress',
+  storyProgress: 'story progress',
+  keyStats: 'statistics',
+  effects: 'effects choice',
+};
+
+/** A store that holds one text, for running a value through the readers the screens use. */
+function oneValue(key: string, text: string): KeyValueStorage {
+  return {
+    getItem: (k) => (k === key ? text : null),
+    setItem: () => {
+      throw new Error('read only');
+    },
+  };
+}
+
+/** The value under `key` as the screens would read it from `text`; undefined when they cannot. */
+function readValue(key: BackupKey, text: string): Json | EffectsMode | undefined {
+  return readOrExplain(key, text).value;
+}
+
+/** The same, with the statistics reader's own account of what is wrong. */
+function readOrExplain(key: BackupKey, text: string): { value?: Json | EffectsMode; why?: string } {
+  if (key === 'keyStats') {
+    const parsed = parseKeyStats(text);
+    return parsed.ok ? { value: JSON.parse(text) as Json } : { why: parsed.error.message.replace(/^keyStats: /, '') };
+  }
+  return { value: readSimple(key, text) };
+}
+
+function readSimple(key: Exclude<BackupKey, 'keyStats'>, text: string): Json | EffectsMode | undefined {
+  switch (key) {
+    case 'typingProgress': {
+      const r = readTypingProgress(oneValue(key, text));
+      return r.writable ? r.value : undefined;
+    }
+    case 'storyProgress': {
+      const r = readStoryProgress(oneValue(key, text));
+      return r.writable ? r.value : undefined;
+    }
+    case 'effects':
+      return parseEffects(text) ?? undefined;
+  }
+}
+
+/** The stored text of a value as this page writes it. */
+export function storedText(key: BackupKey, value: Json | EffectsMode): string {
+  return key === 'effects' ? (value as string) : JSON.stringify(value);
+}
+
+/**
+ * Reads every value a backup carries. A value that cannot be reached, parsed or used is kept as
+ * its text in `unreadable` (a store that throws on reading gives nothing to keep).
+ */
+export function readStoredValues(storage: KeyValueStorage): StoredValues {
+  const data: Record<string, unknown> = {};
+  const unreadable: Partial<Record<BackupKey, string>> = {};
+  for (const key of BACKUP_KEYS) {
+    let text: string | null;
+    try {
+      text = storage.getItem(key);
+    } catch {
+      continue;
+    }
+    if (text === null) continue;
+    const value = readValue(key, text);
+    if (value === undefined) unreadable[key] = text;
+    else data[key] = value;
+  }
+  return { data: data as BackupData, unreadable };
+}
+
+/** True when nothing is stored at all: a backup would be empty. */
+export function isEmpty(values: StoredValues): boolean {
+  return Object.keys(values.data).length === 0 && Object.keys(values.unreadable).length === 0;
+}
+
+/** The file's text: pretty-printed, members in a fixed order, stored values in their own order. */
+export function backupText(values: StoredValues, savedAt: Date, app: string): string {
+  const data: Record<string, unknown> = {};
+  for (const key of BACKUP_KEYS) if (values.data[key] !== undefined) data[key] = values.data[key];
+  const file: Record<string, unknown> = {
+    format: BACKUP_FORMAT,
+    version: BACKUP_VERSION,
+    savedAt: savedAt.toISOString(),
+    app,
+    data,
+  };
+  const unreadable: Record<string, string> = {};
+  for (const key of BACKUP_KEYS) if (values.unreadable[key] !== undefined) unreadable[key] = values.unreadable[key]!;
+  if (Object.keys(unreadable).length > 0) file.unreadable = unreadable;
+  return `${JSON.stringify(file, null, 2)}\n`;
+}
+
+/** "clavora-progress-YYYY-MM-DD.json", by the local date. */
+export function backupFileName(date: Date): string {
+  const two = (n: number) => String(n).padStart(2, '0');
+  return `clavora-progress-${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}.json`;
+}
+
+const refuse = (problem: string): ParsedBackup => ({ ok: false, problem });
+
+function describe(v: unknown): string {
+  if (v === undefined) return 'missing';
+  if (v === null) return 'null';
+  if (Array.isArray(v)) return 'a list';
+  if (typeof v === 'object') return 'an object';
+  if (typeof v === 'string') return 'a text';
+  return `a ${typeof v}`;
+}
+
+const ISO_TIME = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{1,9})?Z$/;
+
+/**
+ * Reads a backup file completely before anything is touched. Every refusal names what is wrong,
+ * in words for the user.
+ */
+export function parseBackup(text: string): ParsedBackup {
+  if (text.trim() === '') return refuse('The file is empty.');
+  let file: unknown;
+  try {
+    file = JSON.parse(text.charCodeAt(0) === 0xfeff ? text.slice(1) : text);
+  } catch (error) {
+    const why = error instanceof Error ? error.message : String(error);
+    return refuse(`This is not a Clavora backup: the file is not valid JSON (${why}).`);
+  }
+  if (!isObject(file) || file.format !== BACKUP_FORMAT) {
+    return refuse(`This is not a Clavora backup: it does not say "format": "${BACKUP_FORMAT}".`);
+  }
+  const { version } = file;
+  if (typeof version !== 'number' || !Number.isInteger(version) || version < 1) {
+    return refuse('The backup has no valid format version ("version" must be a whole number from 1).');
+  }
+  if (version > BACKUP_VERSION) {
+    return refuse(
+      `The backup was made by a newer Clavora (format version ${version}); this one reads version ${BACKUP_VERSION}. Update Clavora to restore it.`,
+    );
+  }
+  const { savedAt, app, data } = file;
+  if (typeof savedAt !== 'string' || !ISO_TIME.test(savedAt) || Number.isNaN(Date.parse(savedAt))) {
+    return refuse('The backup\'s date ("savedAt") is not a valid time.');
+  }
+  if (typeof app !== 'string' || app === '') return refuse('The backup does not say which Clavora made it ("app").');
+  if (!isObject(data)) return refuse(`The backup holds no progress: "data" is ${describe(data)}, not an object.`);
+
+  const known = new Set<string>(BACKUP_KEYS);
+  for (const name of Object.keys(data)) {
+    if (!known.has(name)) return refuse(`The backup holds "${name}", which this version of Clavora does not know.`);
+  }
+  const read: Record<string, unknown> = {};
+  for (const key of BACKUP_KEYS) {
+    if (!Object.hasOwn(data, key)) continue;
+    const value = data[key];
+    // The value goes through the same reader as the stored text would.
+    const got: { value?: unknown; why?: string } =
+      key === 'effects' ? (typeof value === 'string' ? readOrExplain(key, value) : {}) : isObject(value) ? readOrExplain(key, JSON.stringify(value)) : {};
+    const usable = got.value;
+    if (got.why !== undefined) return refuse(`The backup's ${LABELS[key]} ("${key}") cannot be read: ${got.why}.`);
+    if (usable === undefined) {
+      const wanted = key === 'effects' ? '"full" or "light"' : 'an object';
+      const was = key === 'effects' && typeof value === 'string' ? JSON.stringify(value) : describe(value);
+      return refuse(`The backup's ${LABELS[key]} ("${key}") is ${was}, not ${wanted}.`);
+    }
+    read[key] = usable;
+  }
+
+  const unreadable: Partial<Record<BackupKey, string>> = {};
+  if (Object.hasOwn(file, 'unreadable')) {
+    const kept = file.unreadable;
+    if (!isObject(kept) || !Object.entries(kept).every(([k, v]) => known.has(k) && typeof v === 'string')) {
+      return refuse('The backup\'s "unreadable" part is not a list of stored texts by key.');
+    }
+    Object.assign(unreadable, kept);
+  }
+  return { ok: true, backup: { version, savedAt, app, data: read as BackupData, unreadable } };
+}

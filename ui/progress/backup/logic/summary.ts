@@ -1,0 +1,58 @@
+// What a backup holds, in the figures a person checks before restoring it.
+
+import type { Backup } from './backupFile';
+import { completedChapterCount, isObject } from '../../../practice/logic/progressValues';
+import { validateKeyStats } from '../../../practice/logic/keyStats';
+
+export interface BackupSummary {
+  readonly savedAt: Date;
+  readonly app: string;
+  readonly levelsCompleted: number;
+  /** Levels with a record that are not completed. */
+  readonly levelsInProgress: number;
+  readonly chaptersCompleted: number;
+  /** Runs the statistics know of: those in the history and those kept only as day totals. */
+  readonly runs: number;
+}
+
+export function summarizeBackup(backup: Backup): BackupSummary {
+  let levelsCompleted = 0;
+  let levelsInProgress = 0;
+  for (const record of Object.values(backup.data.typingProgress ?? {})) {
+    if (!isObject(record)) continue;
+    if (record.completed === true) levelsCompleted++;
+    else levelsInProgress++;
+  }
+  let chaptersCompleted = 0;
+  for (const record of Object.values(backup.data.storyProgress ?? {})) {
+    if (!isObject(record)) continue;
+    chaptersCompleted += completedChapterCount(record);
+  }
+  let runs = 0;
+  const stats = backup.data.keyStats ? validateKeyStats(backup.data.keyStats) : null;
+  if (stats?.ok) {
+    for (const layout of Object.values(stats.stats.layouts)) {
+      runs += layout.runs.length;
+      for (const day of Object.values(layout.days)) runs += day.runs;
+    }
+  }
+  return {
+    savedAt: new Date(backup.savedAt),
+    app: backup.app,
+    levelsCompleted,
+    levelsInProgress,
+    chaptersCompleted,
+    runs,
+  };
+}
+
+const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
+
+/** The summary's lines as the page shows them. */
+export function summaryLines(s: BackupSummary): string[] {
+  return [
+    `${plural(s.levelsCompleted, 'level', 'levels')} completed${s.levelsInProgress > 0 ? `, ${s.levelsInProgress} in progress` : ''}`,
+    `${plural(s.chaptersCompleted, 'chapter', 'chapters')} completed`,
+    `${plural(s.runs, 'run', 'runs')} in the statistics`,
+  ];
+}

@@ -1,0 +1,50 @@
+// Build step: the word list of the weak-key drill, gathered from the level passages and the
+// stories as the build finds them, and served to the page as the module "virtual:practice-words"
+// (one text, the words separated by spaces). Nothing here is typed by hand.
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { runnerImport, type Plugin } from 'vite';
+import type { Level } from '../content/types';
+
+const ID = 'virtual:practice-words';
+const RESOLVED = '\0' + ID;
+/** Levels from here on are prose passages; the earlier drills hold key pairs, not words. */
+const FIRST_PASSAGE_LEVEL = 29;
+
+// Loaded through Vite's module runner when the list is asked for, like any page module, rather
+// than bundled into the configuration.
+async function load<T>(path: string): Promise<T> {
+  return (await runnerImport<T>(fileURLToPath(new URL(path, import.meta.url)))).module;
+}
+
+function* texts(catalogue: readonly Level[], publicDir: string): Generator<string> {
+  for (const level of catalogue) {
+    if (level.id < FIRST_PASSAGE_LEVEL) continue;
+    for (const s of level.sublevels) yield s.text;
+  }
+  const index = JSON.parse(readFileSync(join(publicDir, 'storyfiles', 'story.json'), 'utf8')) as { jsonPath?: unknown }[];
+  for (const entry of index) {
+    if (typeof entry.jsonPath !== 'string') continue;
+    const story = JSON.parse(readFileSync(join(publicDir, entry.jsonPath), 'utf8')) as { chapters?: { content?: unknown }[] };
+    for (const chapter of story.chapters ?? []) if (typeof chapter.content === 'string') yield chapter.content;
+  }
+}
+
+export function practiceWords(): Plugin {
+  let publicDir = '';
+  return {
+    name: 'clavora-practice-words',
+    configResolved(config) {
+      publicDir = config.publicDir;
+    },
+    resolveId: (id) => (id === ID ? RESOLVED : null),
+    async load(id) {
+      if (id !== RESOLVED) return null;
+      const { catalogue } = await load<{ catalogue: readonly Level[] }>('../content/catalogue.ts');
+      const { collectWords } = await load<{ collectWords: (texts: Iterable<string>) => string[] }>('../progress/logic/drill.ts');
+      const words = collectWords(texts(catalogue, publicDir));
+      return `export default ${JSON.stringify(words.join(' '))};`;
+    },
+  };
+}
