@@ -292,20 +292,20 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
   return (
     <div data-virtual-keyboard data-theme={theme} data-layout={layout} data-map={map ? 'true' : undefined} className="mx-auto w-full max-w-4xl">
       {!map && (
-      <div className="mb-3 flex items-center justify-between gap-2">
-        <div className="flex gap-2">
-          <ControlButton onClick={() => setHistoryShown((s) => !s)}>{historyButtonText(historyShown)}</ControlButton>
-          {!fit.narrow && (
-            <ControlButton onClick={() => setFit((f) => ({ ...f, layout: f.layout === 'full' ? 'compact' : 'full' }))}>
-              {layoutButtonText(layout)}
-            </ControlButton>
-          )}
+        <div className="mb-3 flex items-center justify-between gap-2">
+          <div className="flex gap-2">
+            <ControlButton onClick={() => setHistoryShown((s) => !s)}>{historyButtonText(historyShown)}</ControlButton>
+            {!fit.narrow && (
+              <ControlButton onClick={() => setFit((f) => ({ ...f, layout: f.layout === 'full' ? 'compact' : 'full' }))}>
+                {layoutButtonText(layout)}
+              </ControlButton>
+            )}
+          </div>
+          <div className="flex gap-2">
+            <ControlButton onClick={() => chooseEffects(otherEffects(effects))}>{effectsButtonText(effects)}</ControlButton>
+            <ControlButton onClick={() => setTheme(nextTheme)}>{themeButtonText(theme)}</ControlButton>
+          </div>
         </div>
-        <div className="flex gap-2">
-          <ControlButton onClick={() => chooseEffects(otherEffects(effects))}>{effectsButtonText(effects)}</ControlButton>
-          <ControlButton onClick={() => setTheme(nextTheme)}>{themeButtonText(theme)}</ControlButton>
-        </div>
-      </div>
       )}
 
       {historyShown && <RecentKeys recent={recent} />}
