@@ -4,6 +4,7 @@ import type { ShellInfo } from './shellInfo';
 import { Stars } from './Stars';
 import { StorageNotice } from './StorageNotice';
 import { UsagePing } from './UsagePing';
+import { LiveRegion } from '../practice/announcer';
 
 export function App({ shell }: { shell: ShellInfo }) {
   return (
@@ -13,6 +14,7 @@ export function App({ shell }: { shell: ShellInfo }) {
       <AppHeader />
       <StorageNotice folder={shell.dataFolder} />
       <UsagePing />
+      <LiveRegion />
       <main className="container relative z-10 mx-auto px-4 pb-12">
         <RouteView />
       </main>

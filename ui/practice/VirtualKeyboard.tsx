@@ -34,13 +34,14 @@ interface ThemeLook {
 }
 
 // Complete class lists per cap state: a home key keeps the plain text colour, a lit key replaces
-// everything, so a lit home key looks like any other lit key.
+// everything, so a lit home key looks like any other lit key. A lit label is bold as well, so the
+// lit key shows without telling colours apart.
 const THEMES: Record<ThemeName, ThemeLook> = {
   default: {
     frame: 'bg-gray-900/70 border-gray-700/50 shadow-lg shadow-black/20',
     plain: 'bg-gray-800 border-gray-700 text-gray-300',
     home: 'bg-gray-800 border-indigo-800/50 text-gray-300',
-    lit: 'bg-indigo-900/70 border-indigo-500 text-white shadow-lg shadow-indigo-500/30',
+    lit: 'bg-indigo-900/70 border-indigo-500 text-white shadow-lg shadow-indigo-500/30 font-bold',
     glow: 'from-indigo-500/10 to-transparent',
     ripple: 'bg-indigo-500',
   },
@@ -48,7 +49,7 @@ const THEMES: Record<ThemeName, ThemeLook> = {
     frame: 'bg-gray-900 border-indigo-500/30 shadow-lg shadow-indigo-500/20',
     plain: 'bg-gray-800/80 border-indigo-500/20 text-indigo-300',
     home: 'bg-gray-800 border-indigo-500/30 text-indigo-300',
-    lit: 'bg-indigo-600/70 border-indigo-400 text-white shadow-lg shadow-indigo-500/50',
+    lit: 'bg-indigo-600/70 border-indigo-400 text-white shadow-lg shadow-indigo-500/50 font-bold',
     glow: 'from-indigo-500/20 to-purple-500/10',
     ripple: 'bg-indigo-400',
   },
@@ -56,7 +57,7 @@ const THEMES: Record<ThemeName, ThemeLook> = {
     frame: 'bg-gray-900/50 border-gray-800/50',
     plain: 'bg-gray-800/30 border-gray-700/20 text-gray-400',
     home: 'bg-gray-800/40 border-gray-700/30 text-gray-400',
-    lit: 'bg-white/10 border-white/30 text-white backdrop-blur-md',
+    lit: 'bg-white/10 border-white/30 text-white backdrop-blur-md font-bold',
     glow: 'from-gray-500/5 to-gray-500/0',
     ripple: 'bg-white/30',
   },
@@ -142,7 +143,7 @@ interface RecentKey {
 
 function RecentKeys({ recent }: { recent: readonly RecentKey[] }) {
   return (
-    <div data-recent-keys className="mb-4 rounded-xl border border-gray-800/50 bg-gray-900/50 p-3 backdrop-blur-sm">
+    <div data-recent-keys aria-hidden className="mb-4 rounded-xl border border-gray-800/50 bg-gray-900/50 p-3 backdrop-blur-sm">
       <p className="mb-2 text-xs text-gray-400">Recently Pressed Keys:</p>
       <div className="relative flex h-8 items-center gap-2 overflow-hidden">
         {recent.length === 0 ? (
@@ -265,9 +266,11 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed }: VirtualKeyb
         </div>
       </div>
 
+      {/* The keys and the recent ones repeat what the typing area says: hidden from readers. */}
       {historyShown && <RecentKeys recent={recent} />}
 
       <motion.div
+        aria-hidden
         initial={{ opacity: 0, y: 20 }}
         animate={{ opacity: 1, y: 0 }}
         transition={spring(300)}
@@ -299,6 +302,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed }: VirtualKeyb
       </motion.div>
 
       <motion.p
+        aria-hidden
         initial={{ opacity: 0, y: 10 }}
         animate={{ opacity: 1, y: 0 }}
         transition={{ delay: 0.5 }}
