@@ -9,7 +9,9 @@ import { levelByParam } from '../content/lookup';
 afterAll(closeBrowser);
 
 // Whole screens are opened, typed and checked: slower than the harness's usual minute when busy.
-vi.setConfig({ testTimeout: 180_000 });
+// Checking colours scrolls to every text and redraws; on a busy two-core machine one screen's
+// check alone can take minutes.
+vi.setConfig({ testTimeout: 600_000 });
 
 const textOf = (level: number, sub: number) => levelByParam(String(level)).sublevels[sub]!.text;
 const levelProgress = (id: number, currentSublevel: number) =>
@@ -184,18 +186,25 @@ describe.each(['full', 'light'] as const)('axe-core, %s effects', (effects) => {
     const scene = SCENES[name]!;
     const opts = scene.opts ?? {};
     const { page, context } = await open(scene.path, { ...opts, storage: { ...opts.storage, effects } });
-    await scene.reach(page);
-    expect(await check(page, scene.include)).toEqual([]);
-    await context.close();
+    page.setDefaultTimeout(120_000);
+    try {
+      await scene.reach(page);
+      expect(await check(page, scene.include)).toEqual([]);
+    } finally {
+      await context.close();
+    }
   });
 });
 
 describe('axe-core, the crash page', () => {
   it('has nothing serious, nothing unaccepted', async () => {
     const { page, context } = await open('/nothing');
-    await page.setContent(crashPageHtml());
-    await page.locator('#reload').waitFor();
-    expect(await check(page)).toEqual([]);
-    await context.close();
+    try {
+      await page.setContent(crashPageHtml());
+      await page.locator('#reload').waitFor();
+      expect(await check(page)).toEqual([]);
+    } finally {
+      await context.close();
+    }
   });
 });

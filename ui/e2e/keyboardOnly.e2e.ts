@@ -6,7 +6,7 @@ import { levelByParam } from '../content/lookup';
 afterAll(closeBrowser);
 
 // A walk through four screens on a busy machine.
-vi.setConfig({ testTimeout: 240_000 });
+vi.setConfig({ testTimeout: 400_000 });
 
 /** What has the keyboard focus: its role or tag, its name as a reader would get it, its address. */
 const focused = (page: Page) =>
@@ -58,6 +58,7 @@ describe('keyboard only', () => {
     // Level 1 waits on its last sublevel, so its panel is the one that leads to the next level.
     const progress = JSON.stringify({ '1': { completed: false, currentSublevel: level1.sublevels.length - 1, completedSublevels: 4 } });
     const { page, context } = await open('/', { storage: { typingProgress: progress } });
+    page.setDefaultTimeout(120_000);
     await page.locator('[data-testid=level-card]').first().waitFor();
 
     // Home: the first card's button, past the header and the filters.
@@ -122,6 +123,7 @@ describe('keyboard only', () => {
 
   it('on a panel, Enter on a control the keyboard moved to presses that control', async () => {
     const { page, context } = await open('/level/1');
+    page.setDefaultTimeout(120_000);
     await page.locator('[data-typing-text]').waitFor();
     await typeShown(page);
     await tabTo(page, (f) => f.name === 'Try Again');
@@ -134,6 +136,7 @@ describe('keyboard only', () => {
 
   it('the drawer holds the focus with its button, closes on Escape and gives the focus back', async () => {
     const { page, context } = await open('/stories', { width: 700 });
+    page.setDefaultTimeout(120_000);
     await page.getByTestId('menu-button').waitFor();
     await tabTo(page, (f) => f.name === 'Open menu');
     await page.keyboard.press('Enter');

@@ -128,6 +128,10 @@ export function LevelScreen({ levelId }: { levelId: string }) {
 
   return (
     <div ref={container} tabIndex={-1} {...typingAreaProps(hintId)} data-screen="LevelScreen" className="py-8 outline-none">
+      {/* The screen's title for readers; the level shows itself through its text. */}
+      <h1 className="sr-only">
+        Level {level.id}: {level.title}
+      </h1>
       <TypingAreaHint id={hintId} escape="Escape restarts the level." />
       <RunAnnouncer feed={feed} />
       <StatsBar wpm={run.wpm} accuracy={run.accuracy} onReset={reset} sublevelIndex={sublevelIndex} totalSublevels={total} feed={feed} />

@@ -111,7 +111,8 @@ const Key = memo(function Key({ cap, theme, lit, rippling, press, delay }: KeyPr
       {cap.sub ? (
         <span className="relative flex flex-col items-center text-xs leading-none">
           <span>{cap.label}</span>
-          <span className="mt-0.5 opacity-50">{cap.sub}</span>
+          {/* 60 %: the least that keeps the shifted character at 4.5:1 on the default keys. */}
+          <span className="mt-0.5 opacity-60">{cap.sub}</span>
         </span>
       ) : (
         <span className="relative text-sm">{cap.label}</span>
@@ -147,7 +148,7 @@ function RecentKeys({ recent }: { recent: readonly RecentKey[] }) {
       <p className="mb-2 text-xs text-gray-400">Recently Pressed Keys:</p>
       <div className="relative flex h-8 items-center gap-2 overflow-hidden">
         {recent.length === 0 ? (
-          <span className="text-sm text-gray-500 italic">No keys pressed yet</span>
+          <span className="text-sm text-[#888f9c] italic">No keys pressed yet</span>
         ) : (
           <AnimatePresence mode="popLayout" initial={false}>
             {recent.map((entry, i) => (

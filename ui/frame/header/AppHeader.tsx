@@ -108,7 +108,7 @@ function MenuDrawer({ pathname, toggle, onClose }: { pathname: string; toggle: R
             transition={spring24}
           >
             <SiteButton wide={false} />
-            <p className="mt-5 text-center text-xs text-gray-500">
+            <p className="mt-5 text-center text-xs text-[#79818f]">
               &copy; {new Date().getFullYear()} Clavora. All rights reserved.
             </p>
           </motion.div>
