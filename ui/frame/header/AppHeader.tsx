@@ -14,7 +14,8 @@ const spring30 = { type: 'spring', stiffness: 300, damping: 30 } as const;
 
 function Logo() {
   return (
-    <motion.div whileHover={{ scale: 1.05 }} whileTap={{ scale: 0.95 }} transition={{ type: 'spring', stiffness: 400, damping: 10 }}>
+    // A press animation would make the wrapper a Tab stop of its own; the link inside is the one.
+    <motion.div tabIndex={-1} whileHover={{ scale: 1.05 }} whileTap={{ scale: 0.95 }} transition={{ type: 'spring', stiffness: 400, damping: 10 }}>
       <Link to="/" className="group flex items-center gap-2" aria-label="Clavora home">
         <span className="relative block w-10 shrink-0">
           <span className="absolute inset-0 rounded-xl bg-linear-to-br from-indigo-600 to-purple-600 opacity-50 blur transition-opacity duration-300 group-hover:opacity-70" />

@@ -131,6 +131,8 @@ export const LevelCard = memo(function LevelCard({ level, completed, filled, wpm
       layoutId={`level-${level.id}`}
       data-level-id={level.id}
       data-testid="level-card"
+      // Not a Tab stop of its own (the press animation would make it one): its button is.
+      tabIndex={-1}
       onClick={() => onSelect(level)}
       onHoverStart={() => onHover(level.id, true)}
       onHoverEnd={() => onHover(level.id, false)}

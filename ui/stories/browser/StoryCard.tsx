@@ -51,6 +51,8 @@ export const StoryCard = memo(function StoryCard({ story, percent, hovered, onHo
     <motion.li
       variants={cardEntrance}
       data-testid="story-card"
+      // Not a Tab stop of its own (the press animation would make it one): its links are.
+      tabIndex={-1}
       data-story={story.name}
       onHoverStart={() => onHover(story.name, true)}
       onHoverEnd={() => onHover(story.name, false)}
