@@ -41,7 +41,8 @@ inline constexpr std::string_view kCrashPageHtml = R"html(<!DOCTYPE html>
   p { color: #d1d5db; margin: 0 0 1.5rem; }
   button { font: inherit; font-weight: 600; color: #ffffff; background: #4f46e5; border: 0;
            border-radius: 0.5rem; padding: 0.625rem 1.5rem; cursor: pointer; }
-  button:hover, button:focus-visible { background: #6366f1; }
+  button:hover, button:focus-visible { background: #4338ca; }
+  button:focus-visible { outline: 2px solid #a5b4fc; outline-offset: 2px; }
 </style>
 </head>
 <body>

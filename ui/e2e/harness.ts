@@ -54,6 +54,9 @@ export interface Opened {
 export async function open(path: string, opts: OpenOptions = {}): Promise<Opened> {
   const b = await launch();
   const context = await b.newContext({ viewport: { width: opts.width ?? 1200, height: opts.height ?? 800 } });
+  // A page of fonts, pictures and a large script can take more than the default half minute to
+  // load when every core is busy.
+  context.setDefaultNavigationTimeout(120_000);
   const base = baseUrl();
   if (!opts.allowOutside) {
     // Outside hosts (the visit counter) are cut off, as with no network.

@@ -263,13 +263,13 @@ describe('preview dialog', () => {
     await context.close();
   });
 
-  it('stays open on Escape, inside clicks and scrolling; the close button closes it', async () => {
+  // Escape closes it (a keyboard user's way out): see keyboardOnly.e2e.ts.
+  it('stays open on inside clicks and scrolling; the close button closes it', async () => {
     const { page, context } = await open('/');
     await listShown(page);
     const dialog = page.getByRole('dialog');
     await card(page, 4).click();
     await dialog.waitFor();
-    await page.keyboard.press('Escape');
     await dialog.getByRole('heading', { level: 2 }).click();
     const before = await page.evaluate(() => scrollY);
     await page.mouse.move(20, 400);

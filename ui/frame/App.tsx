@@ -5,6 +5,7 @@ import type { createShellState } from './shellInfo';
 import { Stars } from './Stars';
 import { StorageNotice } from './StorageNotice';
 import { UsagePing } from './UsagePing';
+import { LiveRegion } from '../practice/announcer';
 
 export function App({ shellState }: { shellState: ReturnType<typeof createShellState> }) {
   const shell = useSyncExternalStore(shellState.subscribe, shellState.current);
@@ -18,6 +19,7 @@ export function App({ shellState }: { shellState: ReturnType<typeof createShellS
         <StorageNotice shell={shell} />
       </div>
       <UsagePing />
+      <LiveRegion />
       <main className="container relative z-10 mx-auto px-4 pb-12">
         <RouteView />
       </main>

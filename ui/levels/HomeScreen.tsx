@@ -105,7 +105,7 @@ export function HomeScreen() {
     } else {
       list = (
         <LayoutGroup>
-          <div className="grid grid-cols-1 items-start gap-8 md:grid-cols-2 lg:grid-cols-3">
+          <ul role="list" aria-label="Levels" className="grid grid-cols-1 items-start gap-8 md:grid-cols-2 lg:grid-cols-3">
             {listed.map((level) => {
               const figures = storedFigures(progress, level);
               return (
@@ -122,7 +122,7 @@ export function HomeScreen() {
                 />
               );
             })}
-          </div>
+          </ul>
         </LayoutGroup>
       );
     }

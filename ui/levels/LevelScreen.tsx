@@ -1,4 +1,4 @@
-import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useId, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import type { Level } from '../content/types';
 import { levelByParam, nextLevel, sublevelAt } from '../content/lookup';
@@ -11,6 +11,8 @@ import { StatsBar } from '../practice/StatsBar';
 import { TypingText } from '../practice/TypingText';
 import { VirtualKeyboard } from '../practice/VirtualKeyboard';
 import { CompletionPanel } from '../practice/CompletionPanel';
+import { RunAnnouncer } from '../practice/announcer';
+import { TypingAreaHint, typingAreaProps } from '../practice/typingArea';
 
 interface ScreenState {
   readonly level: Level;
@@ -123,11 +125,18 @@ export function LevelScreen({ levelId }: { levelId: string }) {
     begin(textAt(level, sublevelIndex));
   }, [levelId, store, begin, setScreen]);
 
+  const hintId = useId();
   const { level, sublevelIndex, results, levelComplete, levelAverages } = screen;
   const total = level.sublevels.length;
 
   return (
-    <div ref={container} tabIndex={-1} data-screen="LevelScreen" className="py-8 outline-none">
+    <div ref={container} tabIndex={-1} {...typingAreaProps(hintId)} data-screen="LevelScreen" className="py-8 outline-none">
+      {/* The screen's title for readers; the level shows itself through its text. */}
+      <h1 className="sr-only">
+        Level {level.id}: {level.title}
+      </h1>
+      <TypingAreaHint id={hintId} escape="Escape restarts the level." />
+      <RunAnnouncer feed={feed} />
       <StatsBar wpm={run.wpm} accuracy={run.accuracy} onReset={reset} sublevelIndex={sublevelIndex} totalSublevels={total} feed={feed} />
       {!run.finished ? (
         <>

@@ -1,9 +1,10 @@
-import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useId, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { motion } from 'motion/react';
 import { Link } from 'react-router';
 import { ArrowRight, ChartNoAxesColumn, House, Layers, RotateCcw, Trophy } from 'lucide-react';
 import { shownPercent, type SublevelResult } from './logic/engine';
 import { ProgressRing } from './ProgressRing';
+import { announce } from './announcer';
 import './completion.css';
 
 export interface CompletionPanelProps {
@@ -85,14 +86,14 @@ interface TileProps {
 
 function Tile({ value, gradient, caption, icon, rgb, fraction, delay, overlay }: TileProps) {
   return (
-    <div className="glass group relative overflow-hidden rounded-lg p-8">
+    <div role="group" aria-label={caption} className="glass group relative overflow-hidden rounded-lg p-8">
       <ProgressRing rgb={rgb} fraction={fraction} entrance={{ duration: 1, delay }} />
       <div className={`pointer-events-none absolute inset-0 ${overlay} opacity-0 transition-opacity duration-300 group-hover:opacity-10`} />
       <div className="relative">
         <div data-figure={caption} className={`mb-1 bg-linear-to-r ${gradient} bg-clip-text text-4xl font-bold text-transparent`}>
           {value}
         </div>
-        <div className="flex items-center justify-center gap-2 text-gray-400">
+        <div aria-hidden className="flex items-center justify-center gap-2 text-gray-400">
           {icon}
           <span>{caption}</span>
         </div>
@@ -116,16 +117,18 @@ export function CompletionPanel({
   sublevelResults = [],
   wording,
 }: CompletionPanelProps) {
+  const headingId = useId();
   const next = useRef(onNextLevel);
   useLayoutEffect(() => {
     next.current = onNextLevel;
   });
 
-  // Enter anywhere in the window does what the second button does while the panel is shown.
+  // Enter anywhere in the window does what the second button does while the panel is shown,
+  // except on a control the keyboard has moved to: there Enter presses that control.
   useEffect(() => {
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key !== 'Enter') return;
-      // A focused button would turn the same Enter into a second click.
+      if (event.target instanceof Element && event.target.closest('a[href], button, input, select, textarea')) return;
       event.preventDefault();
       next.current();
     };
@@ -143,8 +146,17 @@ export function CompletionPanel({
       ? "Congratulations! You've completed all sublevels."
       : `Great job! ${remaining} more ${remaining === 1 ? 'sublevel' : 'sublevels'} to go.`);
 
+  const nextText = wording?.next ?? (isFullLevelComplete ? 'Next Level' : 'Next Sublevel');
+  // Said once when the panel opens (its figures do not change while it is shown); the typing
+  // area keeps the focus, so Enter still moves on.
+  useEffect(() => {
+    announce(`${heading} ${line} ${wpm} WPM, ${shown}% accuracy. Press Enter for ${nextText}.`);
+  }, []);
+
   return (
     <motion.div
+      role="region"
+      aria-labelledby={headingId}
       data-panel={isFullLevelComplete ? 'level' : 'sublevel'}
       initial={{ opacity: 0, y: 32 }}
       animate={{ opacity: 1, y: 0 }}
@@ -153,10 +165,10 @@ export function CompletionPanel({
     >
       {!wording && <Confetti count={isFullLevelComplete ? 50 : 20} />}
       <div className="relative">
-        <div className="mx-auto mb-6 flex h-20 w-20 items-center justify-center rounded-full bg-linear-to-br from-indigo-600 to-purple-600 shadow-lg shadow-indigo-600/20">
+        <div aria-hidden className="mx-auto mb-6 flex h-20 w-20 items-center justify-center rounded-full bg-linear-to-br from-indigo-600 to-purple-600 shadow-lg shadow-indigo-600/20">
           <Trophy size={40} className="text-white" />
         </div>
-        <h2 className="mb-2 inline-block bg-linear-to-r from-indigo-400 to-purple-400 bg-clip-text text-3xl font-bold text-transparent">{heading}</h2>
+        <h2 id={headingId} className="mb-2 inline-block bg-linear-to-r from-indigo-400 to-purple-400 bg-clip-text text-3xl font-bold text-transparent">{heading}</h2>
         <p className="mb-8 text-gray-400">{line}</p>
 
         <div className="mx-auto mb-10 grid max-w-2xl grid-cols-1 gap-6 md:grid-cols-2">
@@ -221,7 +233,7 @@ export function CompletionPanel({
             onClick={onNextLevel}
             className="flex items-center gap-2 rounded-lg bg-linear-to-r from-indigo-600 to-purple-600 px-6 py-3 text-white shadow-lg shadow-indigo-600/20 transition-colors hover:from-indigo-500 hover:to-purple-500"
           >
-            {wording?.next ?? (isFullLevelComplete ? 'Next Level' : 'Next Sublevel')}
+            {nextText}
             <ArrowRight size={18} />
           </button>
           <Link to={wording?.back.to ?? '/'} className={firstButton}>

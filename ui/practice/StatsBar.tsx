@@ -28,12 +28,15 @@ interface CardProps {
 }
 
 function Card({ caption, value, gradient, hover, rgb, fraction }: CardProps) {
+  // A named group: a reader hears "WPM, 42" rather than two loose lines.
   return (
-    <div className="glass group relative min-w-[140px] overflow-hidden rounded-lg p-4 text-center">
+    <div role="group" aria-label={caption} className="glass group relative min-w-[140px] overflow-hidden rounded-lg p-4 text-center">
       <ProgressRing rgb={rgb} fraction={fraction} />
       <div className={`pointer-events-none absolute inset-0 bg-linear-to-br ${hover} to-transparent opacity-0 transition-opacity duration-300 group-hover:opacity-100`} />
       <div className="relative">
-        <div className="text-sm text-gray-400">{caption}</div>
+        <div aria-hidden className="text-sm text-gray-400">
+          {caption}
+        </div>
         <div data-stat={caption} className={`bg-linear-to-r ${gradient} bg-clip-text text-3xl font-bold text-transparent`}>
           {value}
         </div>

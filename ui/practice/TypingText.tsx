@@ -2,6 +2,7 @@ import { memo, useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 import type { RunSnapshot, TypedChar } from './logic/engine';
 import type { RunFeed } from './runFeed';
 import { useEffectsMode } from './effectsMode';
+import './TypingText.css';
 
 export interface TypingTextProps {
   text: string;
@@ -21,7 +22,8 @@ const STATE_CLASS = {
   pending: 'inline-block text-gray-500',
   correct: 'inline-block text-green-400',
   wrong: 'inline-block text-red-400',
-  current: 'inline-block text-white',
+  // Heavier as well as brighter: the character to type shows without telling colours apart.
+  current: 'inline-block font-semibold text-white',
 } as const;
 
 const INDIGO_500 = '#6366f1';
@@ -200,7 +202,9 @@ class Painter {
 
   private drawFlashState() {
     const red = this.light && this.flash;
-    const { cursor, underline, cover } = this.parts;
+    const { cursor, underline, cover, overlay } = this.parts;
+    // A wider cursor and a heavier line while the flash is on: not told by colour alone.
+    overlay.toggleAttribute('data-wrong', this.flash);
     cursor.classList.toggle('bg-red-500', red);
     cursor.classList.toggle('bg-indigo-500', !red);
     underline.classList.toggle('bg-red-500', red);
@@ -260,14 +264,16 @@ export const TypingText = memo(function TypingText({ text, currentPosition, type
 
   return (
     <div className="glass relative mb-8 overflow-hidden rounded-lg p-6 shadow-lg">
-      <div ref={textBox} data-typing-text="" className="font-source-code-pro text-4xl leading-relaxed">
+      {/* Readers get the text whole; the boxes of single characters would be read one by one. */}
+      <p className="sr-only">{text}</p>
+      <div ref={textBox} aria-hidden data-typing-text="" className="font-source-code-pro text-4xl leading-relaxed">
         {chars}
       </div>
       {/* At the panel's padding box origin, like the characters' offsets. */}
       <div ref={overlay} aria-hidden data-cursor-box="" className="pointer-events-none absolute top-0 left-0">
         <span ref={cover} className="absolute inset-0 bg-red-500/20 opacity-0" />
         <span ref={cursor} data-cursor="" className="typing-cursor absolute -left-px top-[0.1em] h-[1.2em] w-[3px] rounded-sm bg-indigo-500 text-4xl" />
-        <span ref={underline} className="absolute inset-x-0 bottom-0 h-0.5 bg-indigo-500 opacity-70" />
+        <span ref={underline} data-underline="" className="absolute inset-x-0 bottom-0 h-0.5 bg-indigo-500 opacity-70" />
       </div>
       <div
         ref={progress}

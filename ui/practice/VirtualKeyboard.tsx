@@ -34,13 +34,14 @@ interface ThemeLook {
 }
 
 // Complete class lists per cap state: a home key keeps the plain text colour, a lit key replaces
-// everything, so a lit home key looks like any other lit key.
+// everything, so a lit home key looks like any other lit key. A lit label is bold as well, so the
+// lit key shows without telling colours apart.
 const THEMES: Record<ThemeName, ThemeLook> = {
   default: {
     frame: 'bg-gray-900/70 border-gray-700/50 shadow-lg shadow-black/20',
     plain: 'bg-gray-800 border-gray-700 text-gray-300',
     home: 'bg-gray-800 border-indigo-800/50 text-gray-300',
-    lit: 'bg-indigo-900/70 border-indigo-500 text-white shadow-lg shadow-indigo-500/30',
+    lit: 'bg-indigo-900/70 border-indigo-500 text-white shadow-lg shadow-indigo-500/30 font-bold',
     glow: 'from-indigo-500/10 to-transparent',
     ripple: 'bg-indigo-500',
   },
@@ -48,7 +49,7 @@ const THEMES: Record<ThemeName, ThemeLook> = {
     frame: 'bg-gray-900 border-indigo-500/30 shadow-lg shadow-indigo-500/20',
     plain: 'bg-gray-800/80 border-indigo-500/20 text-indigo-300',
     home: 'bg-gray-800 border-indigo-500/30 text-indigo-300',
-    lit: 'bg-indigo-600/70 border-indigo-400 text-white shadow-lg shadow-indigo-500/50',
+    lit: 'bg-indigo-600/70 border-indigo-400 text-white shadow-lg shadow-indigo-500/50 font-bold',
     glow: 'from-indigo-500/20 to-purple-500/10',
     ripple: 'bg-indigo-400',
   },
@@ -56,7 +57,7 @@ const THEMES: Record<ThemeName, ThemeLook> = {
     frame: 'bg-gray-900/50 border-gray-800/50',
     plain: 'bg-gray-800/30 border-gray-700/20 text-gray-400',
     home: 'bg-gray-800/40 border-gray-700/30 text-gray-400',
-    lit: 'bg-white/10 border-white/30 text-white backdrop-blur-md',
+    lit: 'bg-white/10 border-white/30 text-white backdrop-blur-md font-bold',
     glow: 'from-gray-500/5 to-gray-500/0',
     ripple: 'bg-white/30',
   },
@@ -138,7 +139,8 @@ const Key = memo(function Key({ cap, theme, lit, marked, rippling, press, delay,
       {cap.sub ? (
         <span className="relative flex flex-col items-center text-xs leading-none">
           <span>{cap.label}</span>
-          <span className="mt-0.5 opacity-50">{cap.sub}</span>
+          {/* 60 %: the least that keeps the shifted character at 4.5:1 on the default keys. */}
+          <span className="mt-0.5 opacity-60">{cap.sub}</span>
         </span>
       ) : (
         <span className="relative text-sm">{cap.label}</span>
@@ -170,11 +172,11 @@ interface RecentKey {
 
 function RecentKeys({ recent }: { recent: readonly RecentKey[] }) {
   return (
-    <div data-recent-keys className="mb-4 rounded-xl border border-gray-800/50 bg-gray-900/50 p-3 backdrop-blur-sm">
+    <div data-recent-keys aria-hidden className="mb-4 rounded-xl border border-gray-800/50 bg-gray-900/50 p-3 backdrop-blur-sm">
       <p className="mb-2 text-xs text-gray-400">Recently Pressed Keys:</p>
       <div className="relative flex h-8 items-center gap-2 overflow-hidden">
         {recent.length === 0 ? (
-          <span className="text-sm text-gray-500 italic">No keys pressed yet</span>
+          <span className="text-sm text-[#888f9c] italic">No keys pressed yet</span>
         ) : (
           <AnimatePresence mode="popLayout" initial={false}>
             {recent.map((entry, i) => (
@@ -308,9 +310,12 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
         </div>
       )}
 
+      {/* While typing, the keys and the recent ones repeat what the typing area says: hidden from
+          readers. As a map each key is a focusable figure, so it stays readable. */}
       {historyShown && <RecentKeys recent={recent} />}
 
       <motion.div
+        aria-hidden={map ? undefined : true}
         initial={{ opacity: 0, y: 20 }}
         animate={{ opacity: 1, y: 0 }}
         transition={spring(300)}
@@ -346,6 +351,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
 
       {!map && (
         <motion.p
+          aria-hidden
           initial={{ opacity: 0, y: 10 }}
           animate={{ opacity: 1, y: 0 }}
           transition={{ delay: 0.5 }}

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import type { SublevelResult } from '../practice/logic/engine';
 import { useTypingRun } from '../practice/useTypingRun';
@@ -6,6 +6,8 @@ import { StatsBar } from '../practice/StatsBar';
 import { TypingText } from '../practice/TypingText';
 import { VirtualKeyboard } from '../practice/VirtualKeyboard';
 import { CompletionPanel } from '../practice/CompletionPanel';
+import { RunAnnouncer } from '../practice/announcer';
+import { TypingAreaHint, typingAreaProps } from '../practice/typingArea';
 import { chapterAfter, chapterNumberOf, storyKeyOfSlug, type Chapter, type Story } from './logic/storyLibrary';
 import { loadChapter } from './logic/storyLoading';
 import { resumeSegment } from './logic/storyProgress';
@@ -144,6 +146,7 @@ export function ChapterScreen({ storyName, chapterIndex }: { storyName: string; 
     };
   }, [storyKey, chapterNumber, route, begin, setScreen]);
 
+  const hintId = useId();
   const { loaded, error, segmentIndex, results, chapterComplete } = screen;
 
   let body;
@@ -183,7 +186,9 @@ export function ChapterScreen({ storyName, chapterIndex }: { storyName: string; 
   }
 
   return (
-    <div ref={container} tabIndex={-1} data-screen="ChapterScreen" className="py-8 outline-none">
+    <div ref={container} tabIndex={-1} {...typingAreaProps(hintId)} data-screen="ChapterScreen" className="py-8 outline-none">
+      <TypingAreaHint id={hintId} escape="Escape starts this part again." />
+      {ready && <RunAnnouncer feed={feed} />}
       {body}
     </div>
   );

@@ -21,7 +21,7 @@ function NoStories() {
   return (
     <div data-testid="no-stories" className="flex flex-col items-center py-16 text-center">
       <BookMarked className="mb-4 h-12 w-12 text-gray-500" />
-      <h3 className="mb-2 text-xl font-medium text-white">No stories found</h3>
+      <h2 className="mb-2 text-xl font-medium text-white">No stories found</h2>
       <p className="text-gray-400">Try adjusting your search term</p>
     </div>
   );
@@ -84,7 +84,9 @@ export function StoriesScreen() {
       listed.length === 0 ? (
         <NoStories />
       ) : (
-        <motion.div
+        <motion.ul
+          role="list"
+          aria-label="Stories"
           data-testid="story-list"
           className="mx-auto grid max-w-[72rem] grid-cols-1 gap-8 md:grid-cols-2"
           variants={listEntrance}
@@ -103,7 +105,7 @@ export function StoriesScreen() {
               />
             );
           })}
-        </motion.div>
+        </motion.ul>
       );
   }
 

@@ -9,12 +9,14 @@ interface MobileNavItemProps {
   active?: boolean;
   /** Outside addresses are plain links that replace the view; inside ones stay in the interface. */
   external?: boolean;
+  /** The name heard, when the label alone does not tell the rows apart. */
+  ariaLabel?: string;
 }
 
 const row = 'flex items-center gap-3 rounded-lg px-3 py-2.5 transition-colors';
 
 /** A row of the narrow-window drawer; the active one shows the shared dot. */
-export function MobileNavItem({ to, icon: Icon, label, active = false, external = false }: MobileNavItemProps) {
+export function MobileNavItem({ to, icon: Icon, label, active = false, external = false, ariaLabel }: MobileNavItemProps) {
   const look = active
     ? 'border border-indigo-600/30 bg-indigo-600/20 text-indigo-400'
     : 'border border-transparent text-gray-300 hover:bg-gray-800 hover:text-white';
@@ -32,7 +34,7 @@ export function MobileNavItem({ to, icon: Icon, label, active = false, external 
     </>
   );
   return external ? (
-    <a href={to} className={`${row} ${look}`}>
+    <a href={to} aria-label={ariaLabel} className={`${row} ${look}`}>
       {content}
     </a>
   ) : (

@@ -4,14 +4,17 @@ import { motion } from 'motion/react';
 interface SocialLinkProps {
   icon: LucideIcon;
   label: string;
+  /** The service's name, heard with the label: the four rows show the same account name. */
+  service: string;
   href: string;
 }
 
 /** One row of the "Social" dropdown; opens its profile in a new window. */
-export function SocialLink({ icon: Icon, label, href }: SocialLinkProps) {
+export function SocialLink({ icon: Icon, label, service, href }: SocialLinkProps) {
   return (
     <motion.a
       href={href}
+      aria-label={`${label} on ${service}`}
       target="_blank"
       rel="noopener noreferrer"
       variants={{ hidden: { opacity: 0, x: -10 }, shown: { opacity: 1, x: 0 } }}

@@ -4,13 +4,16 @@ import type { LevelFilter } from '../logic/levelBrowser';
 
 const press = { type: 'spring', stiffness: 400, damping: 10 } as const;
 
-const FILTERS: readonly { value: LevelFilter; label: string; Icon: LucideIcon; rgb: string }[] = [
-  { value: 'all', label: 'All Levels', Icon: Star, rgb: '79, 70, 229' },
-  { value: 'completed', label: 'Completed', Icon: CircleCheckBig, rgb: '16, 185, 129' },
-  { value: 'incomplete', label: 'Incomplete', Icon: Circle, rgb: '168, 85, 247' },
+// `rgb` is the filter's colour (its shadow); `fill` the active background under the white label:
+// the same colour, darkened where white text on it would fall below 4.5:1 (emerald-500 gives
+// 2.5:1, purple-500 4.0:1).
+const FILTERS: readonly { value: LevelFilter; label: string; Icon: LucideIcon; rgb: string; fill: string }[] = [
+  { value: 'all', label: 'All Levels', Icon: Star, rgb: '79, 70, 229', fill: '79, 70, 229' },
+  { value: 'completed', label: 'Completed', Icon: CircleCheckBig, rgb: '16, 185, 129', fill: '12, 135, 94' },
+  { value: 'incomplete', label: 'Incomplete', Icon: Circle, rgb: '168, 85, 247', fill: '160, 68, 246' },
 ];
 
-function FilterButton({ label, Icon, rgb, active, onClick }: { label: string; Icon: LucideIcon; rgb: string; active: boolean; onClick: () => void }) {
+function FilterButton({ label, Icon, rgb, fill, active, onClick }: { label: string; Icon: LucideIcon; rgb: string; fill: string; active: boolean; onClick: () => void }) {
   return (
     <motion.button
       type="button"
@@ -20,7 +23,7 @@ function FilterButton({ label, Icon, rgb, active, onClick }: { label: string; Ic
       initial={false}
       animate={
         active
-          ? { scale: 1.05, color: 'rgb(255, 255, 255)', backgroundColor: `rgb(${rgb})`, boxShadow: `0px 10px 15px -3px rgba(${rgb}, 0.3)` }
+          ? { scale: 1.05, color: 'rgb(255, 255, 255)', backgroundColor: `rgb(${fill})`, boxShadow: `0px 10px 15px -3px rgba(${rgb}, 0.3)` }
           : { scale: 1, color: 'rgb(209, 213, 219)', backgroundColor: 'rgb(31, 41, 55)', boxShadow: '0px 0px 0px 0px rgba(0, 0, 0, 0)' }
       }
       transition={{ type: 'spring', stiffness: 300, damping: 10 }}
@@ -58,7 +61,7 @@ export function FilterBar({ filter, searchQuery, isSearchFocused, onFilter, onSe
         </div>
         <div className="flex flex-1 flex-wrap gap-3" role="group" aria-label="Filter">
           {FILTERS.map((f) => (
-            <FilterButton key={f.value} label={f.label} Icon={f.Icon} rgb={f.rgb} active={filter === f.value} onClick={() => onFilter(f.value)} />
+            <FilterButton key={f.value} label={f.label} Icon={f.Icon} rgb={f.rgb} fill={f.fill} active={filter === f.value} onClick={() => onFilter(f.value)} />
           ))}
         </div>
         <div className="relative w-full shrink-0 md:w-64">

@@ -90,9 +90,17 @@ function Figure({ label, value, Icon, tone, percent, delay, testId }: {
   );
 }
 
-function ActionStrip({ completed, hovered }: { completed: boolean; hovered: boolean }) {
+/**
+ * The card's way in for the keyboard: a button that opens the preview like a click anywhere on
+ * the card (the click reaches the card), named with the level it opens.
+ */
+function ActionStrip({ completed, hovered, title }: { completed: boolean; hovered: boolean; title: string }) {
+  const text = completed ? 'Practice Again' : 'Start Level';
   return (
-    <motion.div
+    <motion.button
+      type="button"
+      aria-label={`${text}: ${title}`}
+      data-testid="level-open"
       className={`relative mt-5 flex w-full items-center justify-center gap-2 overflow-hidden rounded-xl bg-linear-to-r from-indigo-600/80 to-purple-600/80 py-3 font-montserrat font-medium text-white transition-shadow duration-500 ${
         hovered ? 'home-bob' : ''
       }`}
@@ -106,23 +114,25 @@ function ActionStrip({ completed, hovered }: { completed: boolean; hovered: bool
           className="home-sheen pointer-events-none absolute inset-0 bg-linear-to-r from-transparent via-white/20 to-transparent"
         />
       )}
-      <span className="relative">{completed ? 'Practice Again' : 'Start Level'}</span>
+      <span className="relative">{text}</span>
       <span className={`relative flex ${hovered ? 'home-arrow' : ''}`}>
         <ArrowRight className="h-5 w-5" />
       </span>
-    </motion.div>
+    </motion.button>
   );
 }
 
-/** One level of the list; a click anywhere on it opens the preview. Not focusable on purpose. */
+/** One level of the list; a click anywhere on it, or its button, opens the preview. */
 export const LevelCard = memo(function LevelCard({ level, completed, filled, wpm, accuracy, hovered, onHover, onSelect }: LevelCardProps) {
   const diff = difficultyStyle(level.difficulty);
   const pill = 'inline-flex items-center gap-1 rounded-full border px-2.5 py-1 transition-transform hover:scale-105 active:scale-95';
   return (
-    <motion.div
+    <motion.li
       layoutId={`level-${level.id}`}
       data-level-id={level.id}
       data-testid="level-card"
+      // Not a Tab stop of its own (the press animation would make it one): its button is.
+      tabIndex={-1}
       onClick={() => onSelect(level)}
       onHoverStart={() => onHover(level.id, true)}
       onHoverEnd={() => onHover(level.id, false)}
@@ -190,7 +200,7 @@ export const LevelCard = memo(function LevelCard({ level, completed, filled, wpm
           </div>
         )}
 
-        <ActionStrip completed={completed} hovered={hovered} />
+        <ActionStrip completed={completed} hovered={hovered} title={level.title} />
       </div>
 
       <div
@@ -198,6 +208,6 @@ export const LevelCard = memo(function LevelCard({ level, completed, filled, wpm
         className={`absolute bottom-0 left-0 h-1 bg-linear-to-r from-indigo-600 via-purple-600 to-pink-600 ${completed ? 'home-grow' : ''}`}
         style={grow(completed ? '100%' : '0%', 1, 0)}
       />
-    </motion.div>
+    </motion.li>
   );
 });

@@ -1,21 +1,27 @@
-import { motion } from 'motion/react';
+import { useId, useRef } from 'react';
+import { motion, useIsPresent } from 'motion/react';
 import { Link } from 'react-router';
 import { ArrowRight, ChartNoAxesColumn, Target, X } from 'lucide-react';
 import type { Level } from '../../content/types';
 import { sublevelPreview } from '../logic/levelBrowser';
 import { difficultyStyle } from './difficultyStyle';
+import { useFocusTrap } from '../../frame/useFocusTrap';
 
 const MotionLink = motion.create(Link);
 
 /**
  * A level's facts and first sublevels, grown out of its card (same layout id). It lives inside the
- * main area's stacking context, so the header stays above it. No key closes it and the page keeps
- * scrolling underneath; only a window too short for the panel scrolls the backdrop instead. The top
- * space keeps the panel's top clear of the header, which covers the backdrop there.
+ * main area's stacking context, so the header stays above it. The page keeps scrolling
+ * underneath; only a window too short for the panel scrolls the backdrop instead. The top space
+ * keeps the panel's top clear of the header, which covers the backdrop there. For the keyboard it
+ * is modal: the focus stays inside, Escape closes it and the focus goes back to the card.
  */
 export function PreviewDialog({ level, onClose }: { level: Level; onClose: () => void }) {
   const diff = difficultyStyle(level.difficulty);
   const { shown, remaining } = sublevelPreview(level);
+  const panel = useRef<HTMLDivElement>(null);
+  const titleId = useId();
+  const { close } = useFocusTrap([panel], onClose, { present: useIsPresent() });
   return (
     <motion.div
       data-testid="preview-backdrop"
@@ -24,13 +30,15 @@ export function PreviewDialog({ level, onClose }: { level: Level; onClose: () =>
       animate={{ opacity: 1 }}
       exit={{ opacity: 0 }}
       onClick={(e) => {
-        if (e.target === e.currentTarget) onClose();
+        if (e.target === e.currentTarget) close();
       }}
     >
       <motion.div
         layoutId={`level-${level.id}`}
+        ref={panel}
         role="dialog"
-        aria-label={level.title}
+        aria-modal="true"
+        aria-labelledby={titleId}
         className="relative m-auto w-full max-w-lg rounded-2xl border border-gray-800 bg-gray-900 p-6 shadow-2xl"
         initial={{ scale: 0.9, opacity: 0 }}
         animate={{ scale: 1, opacity: 1 }}
@@ -40,7 +48,7 @@ export function PreviewDialog({ level, onClose }: { level: Level; onClose: () =>
         <motion.button
           type="button"
           aria-label="Close"
-          onClick={onClose}
+          onClick={close}
           className="group absolute top-4 right-4 rounded-full bg-gray-800 p-2"
           whileHover={{ scale: 1.1 }}
           whileTap={{ scale: 0.9 }}
@@ -48,7 +56,7 @@ export function PreviewDialog({ level, onClose }: { level: Level; onClose: () =>
           <X className="h-5 w-5 text-gray-400 transition-colors group-hover:text-white" />
         </motion.button>
 
-        <h2 className="mb-2 pr-12 text-2xl font-bold text-white">{level.title}</h2>
+        <h2 id={titleId} className="mb-2 pr-12 text-2xl font-bold text-white">{level.title}</h2>
         <p className="mb-6 text-gray-400">{level.description}</p>
 
         <div className="space-y-4">

@@ -48,9 +48,11 @@ export interface StoryCardProps {
 export const StoryCard = memo(function StoryCard({ story, percent, hovered, onHover }: StoryCardProps) {
   const started = percent > 0;
   return (
-    <motion.div
+    <motion.li
       variants={cardEntrance}
       data-testid="story-card"
+      // Not a Tab stop of its own (the press animation would make it one): its links are.
+      tabIndex={-1}
       data-story={story.name}
       onHoverStart={() => onHover(story.name, true)}
       onHoverEnd={() => onHover(story.name, false)}
@@ -91,9 +93,9 @@ export const StoryCard = memo(function StoryCard({ story, percent, hovered, onHo
 
         <div className="flex flex-col p-6 md:w-3/5">
           <div className="mb-3 flex items-start justify-between gap-3">
-            <h3 className={`text-xl leading-snug font-bold transition-colors duration-300 ${hovered ? 'text-indigo-400' : 'text-white'}`}>
+            <h2 className={`text-xl leading-snug font-bold transition-colors duration-300 ${hovered ? 'text-indigo-400' : 'text-white'}`}>
               {story.name}
-            </h3>
+            </h2>
             <span className="inline-flex shrink-0 items-center gap-1 rounded-full border border-indigo-700/30 bg-indigo-900/30 px-2.5 py-1 text-xs text-indigo-400">
               <BookOpen className="h-3.5 w-3.5" />
               Story
@@ -115,6 +117,7 @@ export const StoryCard = memo(function StoryCard({ story, percent, hovered, onHo
           <MotionLink
             to={storyLink(story.name)}
             data-testid="story-button"
+            aria-label={`${started ? 'Continue Reading' : 'Start Reading'}: ${story.name}`}
             whileHover={{ scale: 1.03 }}
             whileTap={{ scale: 0.97 }}
             className="mt-auto flex w-full items-center justify-center gap-2 rounded-xl bg-linear-to-r from-indigo-600 to-purple-600 py-3 font-medium text-white shadow-lg shadow-indigo-600/20"
@@ -131,6 +134,6 @@ export const StoryCard = memo(function StoryCard({ story, percent, hovered, onHo
         className="stories-grow absolute bottom-0 left-0 h-1 bg-linear-to-r from-indigo-600 via-purple-600 to-pink-600"
         style={grow(percent, 1)}
       />
-    </motion.div>
+    </motion.li>
   );
 });

@@ -1,0 +1,210 @@
+import { readFileSync } from 'node:fs';
+import { AxeBuilder } from '@axe-core/playwright';
+import type { Page } from 'playwright-core';
+import { afterAll, describe, expect, it, vi } from 'vitest';
+import { closeBrowser, open, type OpenOptions } from './harness';
+import { AXE_TAGS, failing } from './axeRules';
+import { levelByParam } from '../content/lookup';
+
+afterAll(closeBrowser);
+
+// Whole screens are opened, typed and checked: slower than the harness's usual minute when busy.
+// Checking colours scrolls to every text and redraws; on a busy two-core machine one screen's
+// check alone can take minutes.
+vi.setConfig({ testTimeout: 600_000 });
+
+const textOf = (level: number, sub: number) => levelByParam(String(level)).sublevels[sub]!.text;
+const levelProgress = (id: number, currentSublevel: number) =>
+  JSON.stringify({ [id]: { completed: false, currentSublevel, completedSublevels: currentSublevel } });
+
+/**
+ * Waits until the colours hold still: finite CSS animations have run out and no element's inline
+ * opacity or colours (where the animation library writes) changed between two frames. Endless
+ * decorations that only move or turn are left running.
+ */
+async function settled(page: Page) {
+  await page.waitForFunction(
+    () =>
+      new Promise<boolean>((resolve) => {
+        const finite = document.getAnimations().filter((a) => a.playState === 'running' && a.effect?.getTiming().iterations !== Infinity);
+        const sample = () =>
+          [...document.querySelectorAll<HTMLElement>('[style]')].map((el) => `${el.style.opacity}|${el.style.color}|${el.style.backgroundColor}`).join(';');
+        const first = sample();
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve(finite.length === 0 && sample() === first)));
+      }),
+    undefined,
+    { polling: 100, timeout: 30_000 },
+  );
+}
+
+/** The findings that fail, for the whole page or only the parts named by `include`. */
+async function check(page: Page, include?: readonly string[]) {
+  await settled(page);
+  const axe = new AxeBuilder({ page }).withTags(AXE_TAGS);
+  for (const selector of include ?? []) axe.include(selector);
+  const found = failing((await axe.analyze()).violations);
+  if (found.length > 0) console.log(JSON.stringify(found, null, 1));
+  return found;
+}
+
+async function typeInPage(page: Page, text: string) {
+  // All but the last key as key events dispatched in the page (the run reads only the window's
+  // key events), the last as a real key press: a long text typed key by key would take minutes.
+  await page.evaluate((keys) => {
+    for (const key of keys) {
+      dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+      dispatchEvent(new KeyboardEvent('keyup', { key, bubbles: true }));
+    }
+  }, text.slice(0, -1));
+  await page.keyboard.type(text.slice(-1));
+}
+
+async function finishShownText(page: Page) {
+  const text = await page
+    .locator('[data-typing-text]')
+    .evaluate((el) => [...el.children].map((c) => c.textContent).join('').replace(/\u00a0/g, ' '));
+  await typeInPage(page, text);
+  await page.locator('[data-panel]').waitFor();
+}
+
+/** The shell's own error page, as the shell serves it after a second crash. */
+function crashPageHtml(): string {
+  const source = readFileSync(new URL('../../src/core/crash_recovery.hpp', import.meta.url), 'utf8');
+  const m = /R"html\(([\s\S]*?)\)html"/.exec(source);
+  if (!m) throw new Error('crash page not found');
+  return m[1]!;
+}
+
+interface Scene {
+  path: string;
+  opts?: OpenOptions;
+  /** Only these parts are checked: what a modal dialog leaves usable. */
+  include?: readonly string[];
+  /** Brings the screen into the state to check. */
+  reach: (page: Page) => Promise<void>;
+}
+
+// The home screen's cards are all alike; a search keeps the check to ten of them (checking colours
+// scrolls to every text), among them a completed level and one in progress.
+const HOME_PROGRESS = JSON.stringify({
+  '1': { completed: true, currentSublevel: 0, completedSublevels: 5, wpm: 42, accuracy: 97 },
+  '2': { completed: false, currentSublevel: 2, completedSublevels: 2 },
+});
+async function homeListed(page: Page) {
+  await page.locator('[data-testid=level-card]').first().waitFor();
+  await page.getByRole('textbox', { name: 'Search levels' }).fill('home');
+  await page.locator('[data-testid=level-card]').nth(10).waitFor({ state: 'detached' });
+}
+
+const SCENES: Record<string, Scene> = {
+  'home screen': {
+    path: '/',
+    opts: { storage: { typingProgress: HOME_PROGRESS } },
+    reach: homeListed,
+  },
+  'home with the preview dialog open': {
+    path: '/',
+    opts: { storage: { typingProgress: HOME_PROGRESS } },
+    include: ['header', '[role=dialog]'],
+    reach: async (page) => {
+      await homeListed(page);
+      await page.locator('[data-testid=level-card]').first().click();
+      await page.getByRole('dialog').waitFor();
+    },
+  },
+  'level screen while typing, after a wrong key': {
+    path: '/level/1',
+    reach: async (page) => {
+      await page.locator('[data-typing-text]').waitFor();
+      await page.keyboard.type(textOf(1, 0).slice(0, 3));
+      await page.keyboard.press('q');
+    },
+  },
+  'level screen with the sublevel panel': {
+    path: '/level/1',
+    reach: finishShownText,
+  },
+  'level screen with the level panel': {
+    path: '/level/2',
+    opts: { storage: { typingProgress: levelProgress(2, levelByParam('2').sublevels.length - 1) } },
+    reach: async (page) => {
+      await finishShownText(page);
+      await page.locator('[data-panel=level]').waitFor();
+    },
+  },
+  'stories screen': {
+    path: '/stories',
+    reach: async (page) => {
+      await page.locator('[data-screen=StoriesScreen] a[href^="/stories/"]').first().waitFor();
+    },
+  },
+  'story screen': {
+    path: '/stories/the-tiger-king',
+    reach: async (page) => {
+      await page.locator('[data-screen=StoryScreen] a[href^="/stories/the-tiger-king/"]').first().waitFor();
+    },
+  },
+  'chapter screen while typing': {
+    path: '/stories/the-tiger-king/1',
+    reach: async (page) => {
+      await page.locator('[data-typing-text]').waitFor();
+      await page.keyboard.type('Zq');
+    },
+  },
+  'chapter screen with the chapter-complete panel': {
+    path: '/stories/the-tiger-king/1',
+    opts: { storage: { storyProgress: JSON.stringify({ 'the tiger king': { 'chapter-1': { completed: false, currentSublevel: 99 } } }) } },
+    reach: async (page) => {
+      await page.locator('[data-typing-text]').waitFor();
+      await finishShownText(page);
+      await page.locator('[data-panel=level]').waitFor();
+    },
+  },
+  'narrow window with the drawer open': {
+    path: '/',
+    opts: { width: 700 },
+    // The drawer covers the screen: what it leaves usable is the header it belongs to.
+    include: ['header'],
+    reach: async (page) => {
+      await page.getByTestId('menu-button').click();
+      await page.getByTestId('menu-drawer').waitFor();
+    },
+  },
+  'the "Progress cannot be saved" notice': {
+    path: '/level/3',
+    opts: { init: 'Storage.prototype.setItem = function () {};' },
+    reach: async (page) => {
+      await page.locator('[data-typing-text]').waitFor();
+      await finishShownText(page);
+      await page.getByTestId('storage-notice').waitFor();
+    },
+  },
+};
+
+describe.each(['full', 'light'] as const)('axe-core, %s effects', (effects) => {
+  it.each(Object.keys(SCENES))('%s: nothing serious, nothing unaccepted', async (name) => {
+    const scene = SCENES[name]!;
+    const opts = scene.opts ?? {};
+    const { page, context } = await open(scene.path, { ...opts, storage: { ...opts.storage, effects } });
+    page.setDefaultTimeout(120_000);
+    try {
+      await scene.reach(page);
+      expect(await check(page, scene.include)).toEqual([]);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('axe-core, the crash page', () => {
+  it('has nothing serious, nothing unaccepted', async () => {
+    const { page, context } = await open('/nothing');
+    try {
+      await page.setContent(crashPageHtml());
+      await page.locator('#reload').waitFor();
+      expect(await check(page)).toEqual([]);
+    } finally {
+      await context.close();
+    }
+  });
+});
