@@ -131,6 +131,44 @@ describe('light effects', () => {
     expect((await state()).cursorColour).toBe('rgb(99, 102, 241)');
     await context.close();
   });
+
+  it('a new line moves the lines inside the typing box, not the page', async () => {
+    const { page, context } = await openWith('/level/40', 'software rendering');
+    await page.locator('[data-typing-text]').waitFor();
+    const text = levelByParam('40').sublevels[0]!.text;
+    const where = () =>
+      page.evaluate(() => {
+        const clip = document.querySelector('[data-typing-clip]')!.getBoundingClientRect();
+        const chars = [...document.querySelector('[data-typing-text]')!.children];
+        const current = chars.findIndex((c) => c.hasAttribute('data-current'));
+        const box = chars[current]!.getBoundingClientRect();
+        const bar = document.querySelector('[data-cursor]')!.getBoundingClientRect();
+        const lineHeight = chars[0]!.getBoundingClientRect().height;
+        return {
+          scroll: document.scrollingElement!.scrollTop,
+          pageTall: document.scrollingElement!.scrollHeight > innerHeight,
+          row: Math.round((box.top - clip.top) / lineHeight),
+          inBox: box.top >= clip.top - 0.5 && box.bottom <= clip.bottom + 0.5,
+          rows: Math.round(clip.height / lineHeight),
+          // Within the pixel the painter's whole-pixel offsets allow.
+          cursorOnIt: Math.abs(bar.left - box.left + 1) <= 1 && Math.abs(bar.top - box.top - 3.6) <= 1,
+          line: Math.round((chars[current] as HTMLElement).offsetTop / lineHeight),
+        };
+      });
+    const start = await where();
+    expect(start).toMatchObject({ scroll: 0, pageTall: true, row: 0, inBox: true, rows: 4, cursorOnIt: true, line: 0 });
+    // Key by key over five new lines: the current line comes to the second row of the box and
+    // stays there, and the page does not move.
+    const rowByLine = new Map<number, number>();
+    for (let typed = 0; rowByLine.size < 5; typed++) {
+      await page.keyboard.type(text[typed]!);
+      const now = await where();
+      expect(now).toMatchObject({ scroll: 0, inBox: true, cursorOnIt: true });
+      if (now.line > 0) rowByLine.set(now.line, now.row);
+    }
+    expect([...rowByLine]).toEqual([[1, 1], [2, 1], [3, 1], [4, 1], [5, 1]]);
+    await context.close();
+  });
 });
 
 describe('effects control', () => {
