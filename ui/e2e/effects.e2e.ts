@@ -14,7 +14,7 @@ type Signal = 'software rendering' | 'reduced motion' | 'stored choice';
  * A page whose scripts run under a counter of animation frames; `signal` is what asks for light
  * effects (none: full effects, as a browser with a GPU shows them).
  */
-async function openWith(path: string, signal: Signal | null, storage: Record<string, string> = {}) {
+async function openWith(path: string, signal: Signal | null, storage: Record<string, string> = {}, init?: () => void) {
   const browser = await launch();
   const context = await browser.newContext({
     viewport: { width: 1200, height: 800 },
@@ -49,6 +49,7 @@ async function openWith(path: string, signal: Signal | null, storage: Record<str
     },
     { software: signal === 'software rendering', entries: signal === 'stored choice' ? { ...storage, effects: 'light' } : storage },
   );
+  if (init) await context.addInitScript(init);
   const page = await context.newPage();
   await page.goto(new URL(path.replace(/^\//, ''), base).toString());
   return { context, page };
@@ -129,6 +130,42 @@ describe('light effects', () => {
     expect((await state()).cursorColour).toBe('rgb(239, 68, 68)');
     await page.waitForTimeout(400);
     expect((await state()).cursorColour).toBe('rgb(99, 102, 241)');
+    await context.close();
+  });
+
+  it.each<[string, Signal | null]>([
+    ['light', 'software rendering'],
+    ['full', null],
+  ])('the warm-up when a level opens (%s effects) counts nothing and leaves nothing on screen', async (_name, signal) => {
+    // Counts the class changes of the typing text's characters from the page's start on.
+    const { page, context } = await openWith('/level/40', signal, {}, () => {
+      const w = window as unknown as { __changes: number };
+      w.__changes = 0;
+      new MutationObserver((list) => {
+        for (const m of list) if ((m.target as Element).parentElement?.hasAttribute('data-typing-text')) w.__changes++;
+      }).observe(document, { subtree: true, attributes: true, attributeFilter: ['class'] });
+    });
+    const text = levelByParam('40').sublevels[0]!.text;
+    // The first drawing changes every character once; the warm-up then draws every key of the
+    // text (two characters each) and the state it found.
+    await page.waitForFunction((n) => (window as unknown as { __changes: number }).__changes >= n, 3 * text.length, { timeout: 100_000 });
+    const shown = () =>
+      page.evaluate(() => {
+        const chars = [...document.querySelector('[data-typing-text]')!.children];
+        return {
+          current: chars.findIndex((c) => c.hasAttribute('data-current')),
+          looks: [...new Set(chars.slice(1).map((c) => c.className))].length,
+          scroll: document.scrollingElement!.scrollTop,
+          progress: (document.querySelector('[data-progress]') as HTMLElement).style.width,
+          moved: (document.querySelector('[data-typing-clip]')!.firstElementChild as HTMLElement).style.transform,
+          wpm: document.querySelector('[data-stat="WPM"]')!.textContent,
+          accuracy: document.querySelector('[data-stat="Accuracy"]')!.textContent,
+          lit: document.querySelectorAll('[data-lit]').length,
+        };
+      });
+    expect(await shown()).toEqual({ current: 0, looks: 1, scroll: 0, progress: '0%', moved: '', wpm: '0', accuracy: '100%', lit: 0 });
+    await page.keyboard.type(text[0]!);
+    expect(await shown()).toMatchObject({ current: 1, lit: 1 });
     await context.close();
   });
 

@@ -1,5 +1,5 @@
 import { memo, useEffect, useLayoutEffect, useMemo, useRef } from 'react';
-import type { RunSnapshot, TypedChar } from './logic/engine';
+import { TypingRun, type RunSnapshot, type TypedChar } from './logic/engine';
 import type { RunFeed } from './runFeed';
 import { useEffectsMode } from './effectsMode';
 
@@ -90,6 +90,7 @@ class Painter {
   private lastY = Number.NaN;
   private scrollFrame = 0;
   private shift = 0;
+  private blink: Animation[] | null = null;
   /** Whether the clipped box is wholly in the window; kept by an observer, never read from layout. */
   private clipInView = true;
 
@@ -97,6 +98,7 @@ class Painter {
 
   setLight(light: boolean) {
     this.light = light;
+    this.blink = null;
     this.drawFlashState();
     this.lastY = Number.NaN;
     if (!light) this.setShift(0);
@@ -132,6 +134,24 @@ class Painter {
       this.afterMove(s);
     }
     this.setFlash(s.wrongKeyPress, true);
+  }
+
+  /**
+   * Types the text through a scratch run and draws every key, then draws `s` again, all in one
+   * task, so nothing of it reaches the screen. The first real key then finds the engine's and the
+   * painter's code compiled and the boxes measured. Only correct keys: a wrong one would start
+   * the flash's animations.
+   */
+  rehearse(s: Shown) {
+    if (s.text !== this.text) return;
+    this.measure(); // before any change, so that no layout is read in between
+    const run = new TypingRun(s.text);
+    for (let k = 0; k + 1 < s.text.length; k++) {
+      run.keyDown(s.text[k]!, k * 100);
+      run.keyUp();
+      this.update(run.snapshot());
+    }
+    this.full(s);
   }
 
   /** The characters moved (a new width, faces loaded): measure again at the next need. */
@@ -196,7 +216,7 @@ class Painter {
     if (s.height !== height) s.height = height;
     s.transform = `translate(${box.x}px, ${box.y}px)`;
     // The blink starts over wherever the cursor lands, so it shows at once (light effects: no blink).
-    if (!this.light) for (const a of cursor.getAnimations()) a.currentTime = 0;
+    if (!this.light) for (const a of this.blinkAnimations(cursor)) a.currentTime = 0;
     if (box.y !== this.lastY) {
       this.lastY = box.y;
       if (this.light) {
@@ -209,6 +229,14 @@ class Painter {
         this.scrollToCurrent();
       }
     }
+  }
+
+  // Asking an element for its animations brings its style up to date, which after this key's
+  // class changes would mean a style pass per key; the blink is the same animation for as long
+  // as the effects mode stays, so it is asked for once.
+  private blinkAnimations(cursor: HTMLElement): readonly Animation[] {
+    this.blink ??= cursor.getAnimations().filter((a) => (a as CSSAnimation).animationName !== undefined);
+    return this.blink;
   }
 
   private setShift(shift: number) {
@@ -326,6 +354,21 @@ export const TypingText = memo(function TypingText({ text, currentPosition, type
     if (!feed) return;
     return feed.subscribe(() => painter.current?.update(feed.get()));
   }, [feed]);
+  // Once the new text has been drawn, and only while nothing of it is typed yet.
+  useEffect(() => {
+    if (!feed) return;
+    let timer = 0;
+    const frame = requestAnimationFrame(() => {
+      timer = window.setTimeout(() => {
+        const s = feed.get();
+        if (s.text === text && s.startTime === null) painter.current?.rehearse(s);
+      }, 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [feed, text]);
 
   return (
     <div className="glass relative mb-8 overflow-hidden rounded-lg p-6 shadow-lg">

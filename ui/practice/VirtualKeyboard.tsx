@@ -217,6 +217,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed }: VirtualKeyb
   const player = useRef<SoundPlayer | null>(null);
   useEffect(() => {
     const p = createSoundPlayer(CLICK_SOUND, 'Audio play error:');
+    p.warm();
     player.current = p;
     return () => {
       p.dispose();
