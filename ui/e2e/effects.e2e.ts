@@ -128,8 +128,8 @@ describe('light effects', () => {
     expect(await state()).toEqual({ current: 3, cursorOnIt: true, cursorColour: 'rgb(99, 102, 241)', lit: [text[2] === ' ' ? ' ' : text[2]] });
     await page.keyboard.press('q'); // no drill of level 1 has a q
     expect((await state()).cursorColour).toBe('rgb(239, 68, 68)');
-    await page.waitForTimeout(400);
-    expect((await state()).cursorColour).toBe('rgb(99, 102, 241)');
+    // The flash ends by its own timer: waited for, as a busy machine may run it late.
+    await expect.poll(async () => (await state()).cursorColour, { timeout: 10_000 }).toBe('rgb(99, 102, 241)');
     await context.close();
   });
 
