@@ -41,8 +41,10 @@ fresh_home() {
 
 # Page script: waits for the typing text and for the screen's entrance to settle, then gives
 # the visible part of the text as "x,y,w,h|" and the layout keylat reads: viewport width and
-# height, scroll height, scroll, count, then per character its code point and box in document
-# coordinates. Each character's box comes from a range over it, whatever elements hold it.
+# height, scroll height, scroll, the row on which the text keeps its current line (light effects:
+# the lines move inside a clipped box and the page stays put; -1 when the page scrolls instead),
+# count, then per character its code point and box in document coordinates. Each character's box
+# comes from a range over it, whatever elements hold it.
 LAYOUT_JS='for (let i = 0; i < 300 && !document.querySelector("[data-typing-text]"); i++) await new Promise(r => setTimeout(r, 100));
 await new Promise(r => setTimeout(r, 1500));
 const el = document.querySelector("[data-typing-text]"); if (!el) return "none";
@@ -51,9 +53,10 @@ const walk = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
 for (let n = walk.nextNode(); n; n = walk.nextNode()) for (let k = 0; k < n.data.length;) {
   const cp = n.data.codePointAt(k), len = cp > 0xffff ? 2 : 1; range.setStart(n, k); range.setEnd(n, k + len);
   const r = range.getBoundingClientRect(); out.push(cp, r.left + sx, r.top + sy, r.width, r.height); k += len; }
-const b = el.getBoundingClientRect(), top = Math.max(0, b.top), bottom = Math.min(innerHeight, b.bottom);
+const clip = el.closest("[data-typing-clip]"), row = clip && clip.dataset.currentRow !== undefined ? Number(clip.dataset.currentRow) : -1;
+const b = (row >= 0 ? clip : el).getBoundingClientRect(), top = Math.max(0, b.top), bottom = Math.min(innerHeight, b.bottom);
 const area = [Math.max(0, b.left), top, Math.min(innerWidth, b.right) - Math.max(0, b.left), bottom - top].map(Math.round).join(",");
-return area + "|" + [innerWidth, innerHeight, se.scrollHeight, sy, out.length / 5, ...out].map(v => Math.round(v * 100) / 100).join(" ")'
+return area + "|" + [innerWidth, innerHeight, se.scrollHeight, sy, row, out.length / 5, ...out].map(v => Math.round(v * 100) / 100).join(" ")'
 LAYOUT_JS=${LAYOUT_JS//$'\n'/ }
 
 # Starts the test shell on a fresh profile with the effects choice stored, and opens the route.
@@ -93,7 +96,7 @@ read_layout() {
 # The typed text of the layout, for the peer: code points back to UTF-8.
 layout_text() {
     node -e 'const n = require("fs").readFileSync(0, "utf8").trim().split(/\s+/).map(Number);
-        let s = ""; for (let i = 0; i < n[4]; i++) s += String.fromCodePoint(n[5 + i * 5]);
+        let s = ""; for (let i = 0; i < n[5]; i++) s += String.fromCodePoint(n[6 + i * 5]);
         process.stdout.write(s.replace(/\u00a0/g, " "))' <"$1"
 }
 
@@ -119,6 +122,7 @@ type_run() {
 
 idle_cpu() { "$KEYLAT" idle --pid "$1" --seconds "$IDLE_SECONDS"; }
 pss() { "$KEYLAT" pss --pid "$1"; }
+memory() { "$KEYLAT" memory --pid "$1"; }
 
 # ---- klavaro ----------------------------------------------------------------------------
 
@@ -186,7 +190,8 @@ klavaro_run() {
 echo "Key to pixels in the real window: Xvfb 1920x1080, software rendering, $(nproc) cores shared with whatever else"
 echo "runs (load average $(cut -d' ' -f1-3 /proc/loadavg) at the start). Keys by XTest at a fixed rate, open loop."
 echo "Latency: key sent to the first look at the screen that shows it. Backlog: keys still unshown as the next key"
-echo "goes out. \"line 4 on\": keys typed from the text's 4th line (the page scrolls at each new line)."
+echo "goes out. \"line 4 on\": keys typed from the text's 4th line (full effects: the page scrolls at each new line; light:"
+echo "the text moves its lines inside its box). Slow keys: over 33 ms, by cause (first key, new line, queued behind a slower key)."
 echo "cursor: Clavora's typing cursor at its place. pixel change: any change of the typing area after the key, the"
 echo "only detector klavaro gets; on Clavora light it runs beside the cursor detector as a cross-check."
 have_peer=0
@@ -194,7 +199,7 @@ if [ "$PEER" = 1 ]; then
     if command -v klavaro >/dev/null; then have_peer=1; else echo "(klavaro is not installed: no peer figures)"; fi
 fi
 
-declare -A IDLE PSS_HOME PSS_DONE
+declare -A IDLE PSS_HOME PSS_DONE MEMORY_HOME
 
 echo
 echo "== /level/40, the first $COUNT characters"
@@ -252,6 +257,7 @@ for effects in $EFFECTS; do
     sleep 6
     IDLE[$effects,home]=$(idle_cpu "$TESTSHELL_PID")
     PSS_HOME[$effects]=$(pss "$TESTSHELL_PID")
+    MEMORY_HOME[$effects]=$(memory "$TESTSHELL_PID")
     run_script 'setTimeout(() => { location.href = "/level/1"; }, 0); return 1' >/dev/null
     expect_line "clavora-test-load: " >/dev/null || fail "/level/1 did not load"
     run_script 'for (let i = 0; i < 300 && !document.querySelector("[data-typing-text]"); i++) await new Promise(r => setTimeout(r, 100)); await new Promise(r => setTimeout(r, 5000)); return 1' >/dev/null
@@ -259,6 +265,7 @@ for effects in $EFFECTS; do
     close_screen
     echo "clavora $effects: idle CPU home ${IDLE[$effects,home]} %, level ${IDLE[$effects,level]} %, level panel ${IDLE[$effects,panel]:--} %;" \
         "PSS home ${PSS_HOME[$effects]} MB, after a sublevel ${PSS_DONE[$effects]:--} MB"
+    echo "${MEMORY_HOME[$effects]}"
 done
 if [ $have_peer = 1 ] && klavaro_start; then
     echo "klavaro: idle CPU in its exercise $(idle_cpu "$KLAVARO_PID") %; PSS $(pss "$KLAVARO_PID") MB"
@@ -272,6 +279,7 @@ if [ -x "$BARE" ]; then
     if IFS= read -r -t 60 line <&"${BAREVIEW[0]}" && [ "$line" = ready ]; then
         sleep 2
         echo "bare WebKitGTK page (GTK window, web view, a few lines of HTML): PSS $(pss "$bare_pid") MB"
+        memory "$bare_pid"
     else
         echo "the bare WebKitGTK page did not load"
     fi

@@ -6,13 +6,16 @@
 //                       [--trace FILE]
 //   clavora-keylat idle --pid PID --seconds S      CPU of the process tree at rest, % of one core
 //   clavora-keylat pss --pid PID                   PSS of the process tree, MB
+//   clavora-keylat memory --pid PID                the same by process: anonymous, file, shared
 //
 // "type" sends the characters by XTest at a fixed rate, whatever the window does (open loop), to
 // the window that has the input focus, and times each key until the screen shows it:
 //   cursor detector (--layout, the typing text's character boxes from the page): after key i the
 //     typing cursor, an opaque #6366f1 bar about 3 px wide, stands at the left edge of character
-//     i+1. The page keeps the current character's line centred, so the cursor's final place on
-//     screen is known; key i counts as shown at the first look that finds the cursor at index
+//     i+1. Either the page keeps the current character's line centred (full effects) or the page
+//     stays put and the text moves its lines inside a clipped box, keeping the current line on a
+//     fixed row (light effects; the layout's keep-row), so the cursor's final place on screen is
+//     known; key i counts as shown at the first look that finds the cursor at index
 //     i+1 or further at its final place (several keys may come in one frame).
 //   pixel-change detector (--area, or the whole window with --text): key i counts as shown at the
 //     first change of the area's pixels after it was sent. Works for any program.
@@ -94,22 +97,36 @@ struct CharBox {
 
 struct Layout {
     double view_width = 0, view_height = 0, scroll_height = 0, scroll_y = 0;
+    // The row of its box on which the text keeps the current line, the page staying put; -1: the
+    // page scrolls to centre the current line instead.
+    int keep_row = -1;
     std::vector<CharBox> chars;
+    std::vector<double> line_tops;
 
     double max_scroll() const { return std::max(0.0, scroll_height - view_height); }
     // Where the page scrolls to once the cursor stands at character j: its line centred.
     double final_scroll(std::size_t j) const {
+        if (keep_row >= 0) return scroll_y;
         const CharBox& c = chars[j];
         return std::clamp(std::round(c.y + c.h / 2 - view_height / 2), 0.0, max_scroll());
     }
+    // How far the text has moved its lines up inside its box once the cursor stands at j.
+    double shift(std::size_t j) const {
+        const int line = chars[j].line;
+        if (keep_row < 0 || line <= keep_row) return 0;
+        return line_tops[static_cast<std::size_t>(line - keep_row)] - line_tops[0];
+    }
+    // Whether key i (which moves the cursor to i+1) starts a new line.
+    bool new_line(std::size_t i) const { return i + 1 < chars.size() && chars[i + 1].line != chars[i].line; }
 };
 
-// "view_width view_height scroll_height scroll_y n" then n times "code_point x y width height".
+// "view_width view_height scroll_height scroll_y keep_row n" then n times
+// "code_point x y width height".
 std::optional<Layout> read_layout(const std::string& path, std::string& error) {
     std::ifstream in(path);
     Layout l;
     std::size_t n = 0;
-    if (!(in >> l.view_width >> l.view_height >> l.scroll_height >> l.scroll_y >> n) || n == 0) {
+    if (!(in >> l.view_width >> l.view_height >> l.scroll_height >> l.scroll_y >> l.keep_row >> n) || n == 0) {
         error = "cannot read the layout header in " + path;
         return std::nullopt;
     }
@@ -125,10 +142,12 @@ std::optional<Layout> read_layout(const std::string& path, std::string& error) {
     // Lines by their tops: a new line starts where a box sits lower than half a line.
     int line = 0;
     double top = l.chars[0].y;
+    l.line_tops.push_back(top);
     for (auto& c : l.chars) {
         if (c.y > top + c.h / 2) {
             ++line;
             top = c.y;
+            l.line_tops.push_back(top);
         }
         c.line = line;
     }
@@ -243,7 +262,7 @@ public:
     Spot spot(std::size_t j) const {
         const CharBox& c = layout_.chars[j];
         return {ox_ + static_cast<int>(std::lround(c.x)),
-                oy_ + static_cast<int>(std::lround(c.y + c.h / 2 - layout_.final_scroll(j))),
+                oy_ + static_cast<int>(std::lround(c.y + c.h / 2 - layout_.final_scroll(j) - layout_.shift(j))),
                 std::max(3, static_cast<int>(std::lround(0.3 * c.h)))};
     }
 
@@ -421,14 +440,46 @@ std::string await_first_cursor(ScreenReader& reader, const CursorDetector& curso
     return error;
 }
 
+// Why key i may be slow, as far as can be seen from outside: the first key of the screen, a key
+// that starts a new line, or a key sent while an earlier one was still unshown (it waits behind
+// it). The run types no wrong key, so no sound plays.
+std::string cause(std::size_t i, const Layout* layout, const Track& track) {
+    std::string c;
+    const auto add = [&c](const char* what) { c += c.empty() ? what : std::string("+") + what; };
+    if (i == 0) add("first");
+    if (layout && layout->new_line(i)) add("new-line");
+    if (track.backlog[i] > 0) add("queued");
+    return c.empty() ? "-" : c;
+}
+
 void write_trace(const std::string& path, const std::u32string& text, const std::vector<double>& sent_at,
-                 const Track& by_cursor, const Track& by_area, double start) {
-    // Per key: index, character, sent (ms from the start), each detector's latency, backlog.
+                 const Track& by_cursor, const Track& by_area, double start, const Layout* layout) {
+    // Per key: index, character, sent (ms from the start), each detector's latency, backlog, line,
+    // cause.
     std::ofstream trace(path);
+    trace << "# key char sent_ms cursor_ms pixel_ms backlog line cause\n";
     for (std::size_t i = 0; i < sent_at.size(); ++i)
         trace << i << ' ' << static_cast<unsigned long>(text[i]) << ' ' << sent_at[i] - start << ' '
               << by_cursor.shown_at[i] - sent_at[i] << ' ' << by_area.shown_at[i] - sent_at[i] << ' '
-              << by_cursor.backlog[i] << '\n';
+              << by_cursor.backlog[i] << ' ' << (layout ? layout->chars[i].line : 0) << ' '
+              << cause(i, layout, by_cursor) << '\n';
+}
+
+// The keys slower than a frame at 30 Hz (33 ms), counted by cause.
+void report_slow(const Track& track, const std::vector<double>& sent_at, std::size_t count, const Layout* layout) {
+    std::map<std::string, std::pair<std::size_t, std::size_t>> by_cause;  // cause -> (slow, all)
+    std::size_t slow = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string c = cause(i, layout, track);
+        auto& [n_slow, n_all] = by_cause[c];
+        ++n_all;
+        if (!std::isnan(track.shown_at[i]) && track.shown_at[i] - sent_at[i] <= 33.0) continue;
+        ++n_slow;
+        ++slow;
+    }
+    std::printf("  slow keys (over 33 ms or never shown) %zu of %zu:", slow, count);
+    for (const auto& [c, n] : by_cause) std::printf(" %s %zu/%zu", c.c_str(), n.first, n.second);
+    std::printf("\n");
 }
 
 int run_type(const Args& args) {
@@ -641,11 +692,14 @@ int run_type(const Args& args) {
         poll(&p, 1, static_cast<int>(std::ceil(wait)));
     }
     for (const auto& r : releases) typer.release(r.second);
-    if (args.has("trace")) write_trace(args.get("trace"), text, sent_at, by_cursor, by_area, start);
+    if (args.has("trace"))
+        write_trace(args.get("trace"), text, sent_at, by_cursor, by_area, start, layout ? &*layout : nullptr);
 
     const std::uint64_t ticks_end = app ? cpu_ticks(tree_at_start) : 0;
     if (cursor) report("cursor", by_cursor, sent_at, count, &*layout);
     if (area) report("pixel change", by_area, sent_at, count, layout ? &*layout : nullptr);
+    if (cursor) report_slow(by_cursor, sent_at, count, &*layout);
+    else if (area) report_slow(by_area, sent_at, count, nullptr);
     if (app) {
         const double cpu_ms = static_cast<double>(ticks_end - ticks_start) * 1000.0 / static_cast<double>(ticks_per_second());
         std::printf("  CPU           %.1f ms per key (user + system, %zu processes)\n",
@@ -670,6 +724,16 @@ int run_idle(const Args& args) {
     return 0;
 }
 
+int run_memory(const Args& args) {
+    const auto app = static_cast<pid_t>(std::atoi(args.get("pid", "0").c_str()));
+    if (app <= 0) return 2;
+    const auto mb = [](std::uint64_t kb) { return static_cast<double>(kb) / 1024.0; };
+    for (const auto& m : memory_by_process(process_tree(app)))
+        std::printf("  %-18s PSS %6.1f MB (anonymous %6.1f, files %6.1f, shared %5.1f)\n", m.name.c_str(), mb(m.pss),
+                    mb(m.pss_anon), mb(m.pss_file), mb(m.pss_shmem));
+    return 0;
+}
+
 int run_pss(const Args& args) {
     const auto app = static_cast<pid_t>(std::atoi(args.get("pid", "0").c_str()));
     if (app <= 0) return 2;
@@ -688,10 +752,12 @@ int main(int argc, char** argv) {
     if (args && args->mode == "type") return run_type(*args);
     if (args && args->mode == "idle") return run_idle(*args);
     if (args && args->mode == "pss") return run_pss(*args);
+    if (args && args->mode == "memory") return run_memory(*args);
     std::fprintf(stderr,
                  "usage: clavora-keylat type --window ID --rate N (--layout FILE | --text FILE) [--area X,Y,W,H]\n"
                  "                            [--count N] [--pid PID] [--label TEXT] [--poll-ms MS] [--trace FILE]\n"
                  "       clavora-keylat idle --pid PID --seconds S\n"
-                 "       clavora-keylat pss --pid PID\n");
+                 "       clavora-keylat pss --pid PID\n"
+                 "       clavora-keylat memory --pid PID\n");
     return 2;
 }

@@ -83,4 +83,27 @@ std::uint64_t pss_kb(const std::vector<pid_t>& pids) {
     return sum;
 }
 
+std::vector<ProcessMemory> memory_by_process(const std::vector<pid_t>& pids) {
+    std::vector<ProcessMemory> out;
+    for (const pid_t pid : pids) {
+        ProcessMemory m;
+        m.pid = pid;
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        if (!std::getline(comm, m.name)) continue;
+        std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        const auto field = [](const std::string& line, const char* key, std::uint64_t& into) {
+            const std::size_t n = std::char_traits<char>::length(key);
+            if (line.compare(0, n, key) == 0) into = std::strtoull(line.c_str() + n, nullptr, 10);
+        };
+        for (std::string line; std::getline(in, line);) {
+            field(line, "Pss:", m.pss);
+            field(line, "Pss_Anon:", m.pss_anon);
+            field(line, "Pss_File:", m.pss_file);
+            field(line, "Pss_Shmem:", m.pss_shmem);
+        }
+        out.push_back(m);
+    }
+    return out;
+}
+
 }  // namespace clavora::bench

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace clavora::bench {
@@ -21,5 +22,17 @@ long ticks_per_second();
 
 // Proportional set size summed over the processes, in kB (shared pages split between sharers).
 std::uint64_t pss_kb(const std::vector<pid_t>& pids);
+
+// One process's share of memory, from /proc/<pid>/smaps_rollup, in kB.
+struct ProcessMemory {
+    pid_t pid = 0;
+    std::string name;            // the command name
+    std::uint64_t pss = 0;       // all of it
+    std::uint64_t pss_anon = 0;  // heaps: JavaScript, decoded pictures, caches, the GL/pixman buffers
+    std::uint64_t pss_file = 0;  // mapped libraries and files (fonts, ICU data)
+    std::uint64_t pss_shmem = 0; // shared memory (the window's backing store shared between processes)
+};
+
+std::vector<ProcessMemory> memory_by_process(const std::vector<pid_t>& pids);
 
 }  // namespace clavora::bench

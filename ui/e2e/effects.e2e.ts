@@ -15,7 +15,7 @@ type Signal = 'software rendering' | 'reduced motion' | 'stored choice';
  * A page whose scripts run under a counter of animation frames; `signal` is what asks for light
  * effects (none: full effects, as a browser with a GPU shows them).
  */
-async function openWith(path: string, signal: Signal | null, storage: Record<string, string> = {}) {
+async function openWith(path: string, signal: Signal | null, storage: Record<string, string> = {}, init?: () => void) {
   const browser = await launch();
   const context = await browser.newContext({
     viewport: { width: 1200, height: 800 },
@@ -50,6 +50,7 @@ async function openWith(path: string, signal: Signal | null, storage: Record<str
     },
     { software: signal === 'software rendering', entries: signal === 'stored choice' ? { ...storage, effects: 'light' } : storage },
   );
+  if (init) await context.addInitScript(init);
   const page = await context.newPage();
   await page.goto(new URL(path.replace(/^\//, ''), base).toString());
   return { context, page };
@@ -131,8 +132,82 @@ describe('light effects', () => {
     expect(await state()).toEqual({ current: 3, cursorOnIt: true, cursorColour: 'rgb(99, 102, 241)', lit: [text[2] === ' ' ? ' ' : text[2]] });
     await page.keyboard.press('q'); // no drill of level 1 has a q
     expect((await state()).cursorColour).toBe('rgb(239, 68, 68)');
-    await page.waitForTimeout(400);
-    expect((await state()).cursorColour).toBe('rgb(99, 102, 241)');
+    // The flash ends by its own timer: waited for, as a busy machine may run it late.
+    await expect.poll(async () => (await state()).cursorColour, { timeout: 10_000 }).toBe('rgb(99, 102, 241)');
+    await context.close();
+  });
+
+  it.each<[string, Signal | null]>([
+    ['light', 'software rendering'],
+    ['full', null],
+  ])('the warm-up when a level opens (%s effects) counts nothing and leaves nothing on screen', async (_name, signal) => {
+    // Counts the class changes of the typing text's characters from the page's start on.
+    const { page, context } = await openWith('/level/40', signal, {}, () => {
+      const w = window as unknown as { __changes: number };
+      w.__changes = 0;
+      new MutationObserver((list) => {
+        for (const m of list) if ((m.target as Element).parentElement?.hasAttribute('data-typing-text')) w.__changes++;
+      }).observe(document, { subtree: true, attributes: true, attributeFilter: ['class'] });
+    });
+    const text = levelByParam('40').sublevels[0]!.text;
+    // The first drawing changes every character once; the warm-up then draws every key of the
+    // text (two characters each) and the state it found.
+    await page.waitForFunction((n) => (window as unknown as { __changes: number }).__changes >= n, 3 * text.length, { timeout: 100_000 });
+    const shown = () =>
+      page.evaluate(() => {
+        const chars = [...document.querySelector('[data-typing-text]')!.children];
+        return {
+          current: chars.findIndex((c) => c.hasAttribute('data-current')),
+          looks: [...new Set(chars.slice(1).map((c) => c.className))].length,
+          scroll: document.scrollingElement!.scrollTop,
+          progress: (document.querySelector('[data-progress]') as HTMLElement).style.width,
+          moved: (document.querySelector('[data-typing-clip]')!.firstElementChild as HTMLElement).style.transform,
+          wpm: document.querySelector('[data-stat="WPM"]')!.textContent,
+          accuracy: document.querySelector('[data-stat="Accuracy"]')!.textContent,
+          lit: document.querySelectorAll('[data-lit]').length,
+        };
+      });
+    expect(await shown()).toEqual({ current: 0, looks: 1, scroll: 0, progress: '0%', moved: '', wpm: '0', accuracy: '100%', lit: 0 });
+    await page.keyboard.type(text[0]!);
+    expect(await shown()).toMatchObject({ current: 1, lit: 1 });
+    await context.close();
+  });
+
+  it('a new line moves the lines inside the typing box, not the page', async () => {
+    const { page, context } = await openWith('/level/40', 'software rendering');
+    await page.locator('[data-typing-text]').waitFor();
+    const text = levelByParam('40').sublevels[0]!.text;
+    const where = () =>
+      page.evaluate(() => {
+        const clip = document.querySelector('[data-typing-clip]')!.getBoundingClientRect();
+        const chars = [...document.querySelector('[data-typing-text]')!.children];
+        const current = chars.findIndex((c) => c.hasAttribute('data-current'));
+        const box = chars[current]!.getBoundingClientRect();
+        const bar = document.querySelector('[data-cursor]')!.getBoundingClientRect();
+        const lineHeight = chars[0]!.getBoundingClientRect().height;
+        return {
+          scroll: document.scrollingElement!.scrollTop,
+          pageTall: document.scrollingElement!.scrollHeight > innerHeight,
+          row: Math.round((box.top - clip.top) / lineHeight),
+          inBox: box.top >= clip.top - 0.5 && box.bottom <= clip.bottom + 0.5,
+          rows: Math.round(clip.height / lineHeight),
+          // Within the pixel the painter's whole-pixel offsets allow.
+          cursorOnIt: Math.abs(bar.left - box.left + 1) <= 1 && Math.abs(bar.top - box.top - 3.6) <= 1,
+          line: Math.round((chars[current] as HTMLElement).offsetTop / lineHeight),
+        };
+      });
+    const start = await where();
+    expect(start).toMatchObject({ scroll: 0, pageTall: true, row: 0, inBox: true, rows: 4, cursorOnIt: true, line: 0 });
+    // Key by key over five new lines: the current line comes to the second row of the box and
+    // stays there, and the page does not move.
+    const rowByLine = new Map<number, number>();
+    for (let typed = 0; rowByLine.size < 5; typed++) {
+      await page.keyboard.type(text[typed]!);
+      const now = await where();
+      expect(now).toMatchObject({ scroll: 0, inBox: true, cursorOnIt: true });
+      if (now.line > 0) rowByLine.set(now.line, now.row);
+    }
+    expect([...rowByLine]).toEqual([[1, 1], [2, 1], [3, 1], [4, 1], [5, 1]]);
     await context.close();
   });
 });

@@ -462,12 +462,13 @@ describe('chapter screen', { timeout: 180_000 }, () => {
     const gate = new Promise<void>((r) => (release = r));
     const { page, context } = await openWith('/stories/the-tiger-king/1', {}, {
       hold: (file) => (file === '/storyfiles/the-tiger-king.json' ? gate : Promise.resolve()),
-      // Every sound the page plays starts a buffer source: count them.
+      // Every sound the page plays starts a buffer source holding it: count them (the silent
+      // warm-up of the sound path starts an empty one).
       beforeLoad: () => {
         const w = window as unknown as { sounds?: number };
         const start = AudioBufferSourceNode.prototype.start;
         AudioBufferSourceNode.prototype.start = function (this: AudioBufferSourceNode, ...args: Parameters<typeof start>) {
-          w.sounds = (w.sounds ?? 0) + 1;
+          if (this.buffer) w.sounds = (w.sounds ?? 0) + 1;
           return start.apply(this, args);
         };
       },

@@ -27,7 +27,8 @@ interface CardProps {
   fraction: number;
 }
 
-function Card({ caption, value, gradient, hover, rgb, fraction }: CardProps) {
+// A key press re-renders the bar only when speed or accuracy change, and then only their cards.
+const Card = memo(function Card({ caption, value, gradient, hover, rgb, fraction }: CardProps) {
   // A named group: a reader hears "WPM, 42" rather than two loose lines.
   return (
     <div role="group" aria-label={caption} className="glass group relative min-w-[140px] overflow-hidden rounded-lg p-4 text-center">
@@ -43,7 +44,7 @@ function Card({ caption, value, gradient, hover, rgb, fraction }: CardProps) {
       </div>
     </div>
   );
-}
+});
 
 /** Live speed, accuracy and sublevel position, with the restart hint and its Reset button. */
 export const StatsBar = memo(function StatsBar({ wpm: givenWpm, accuracy: givenAccuracy, onReset, sublevelIndex = 0, totalSublevels = 1, positionCaption = 'Sublevel', feed }: StatsBarProps) {

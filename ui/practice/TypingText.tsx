@@ -1,5 +1,5 @@
 import { memo, useEffect, useLayoutEffect, useMemo, useRef } from 'react';
-import type { RunSnapshot, TypedChar } from './logic/engine';
+import { TypingRun, type RunSnapshot, type TypedChar } from './logic/engine';
 import type { RunFeed } from './runFeed';
 import { useEffectsMode } from './effectsMode';
 import './TypingText.css';
@@ -49,6 +49,10 @@ function needsScroll(el: HTMLElement): boolean {
 }
 
 interface Parts {
+  /** The clipped box the lines move in (light effects); the page stays where it is. */
+  clip: HTMLElement;
+  /** The lines with the cursor overlay: what moves at a new line in light effects. */
+  lines: HTMLElement;
   text: HTMLElement;
   overlay: HTMLElement;
   cursor: HTMLElement;
@@ -64,27 +68,53 @@ interface Box {
   h: number;
 }
 
+/** Character boxes with the top of each line, in the lines' own coordinates. */
+interface Measured {
+  boxes: Box[];
+  /** Per character, its line's index. */
+  lineOf: Int32Array;
+  lineTops: number[];
+}
+
+/**
+ * In light effects the current line stays on this row of the clipped box (from 0) once the text is
+ * past it: the line before it stays readable above, the lines after it below.
+ */
+export const CURRENT_ROW = 1;
+
 /** Draws a run's state onto the laid-out characters and remembers what it drew. */
 class Painter {
   private text = '';
   private position = -1;
   private flash = false;
   private light = false;
-  private boxes: Box[] | null = null;
+  private measured: Measured | null = null;
   private lastY = Number.NaN;
   private scrollFrame = 0;
+  private shift = 0;
+  private blink: Animation[] | null = null;
+  /** Whether the clipped box is wholly in the window; kept by an observer, never read from layout. */
+  private clipInView = true;
 
   constructor(private readonly parts: Parts) {}
 
   setLight(light: boolean) {
     this.light = light;
+    this.blink = null;
     this.drawFlashState();
+    this.lastY = Number.NaN;
+    if (!light) this.setShift(0);
+    if (this.position >= 0) this.placeOverlay();
+  }
+
+  setClipInView(inView: boolean) {
+    this.clipInView = inView;
   }
 
   /** Everything, as after a new text, a reset or a restart. */
   full(s: Shown) {
     this.text = s.text;
-    this.boxes = null;
+    this.measured = null;
     this.lastY = Number.NaN;
     const chars = this.parts.text.children;
     for (let k = 0; k < chars.length; k++) this.drawChar(chars[k] as HTMLElement, k, s);
@@ -108,9 +138,28 @@ class Painter {
     this.setFlash(s.wrongKeyPress, true);
   }
 
+  /**
+   * Types the text through a scratch run and draws every key, then draws `s` again, all in one
+   * task, so nothing of it reaches the screen. The first real key then finds the engine's and the
+   * painter's code compiled and the boxes measured. Only correct keys: a wrong one would start
+   * the flash's animations.
+   */
+  rehearse(s: Shown) {
+    if (s.text !== this.text) return;
+    this.measure(); // before any change, so that no layout is read in between
+    const run = new TypingRun(s.text);
+    for (let k = 0; k + 1 < s.text.length; k++) {
+      run.keyDown(s.text[k]!, k * 100);
+      run.keyUp();
+      this.update(run.snapshot());
+    }
+    this.full(s);
+  }
+
   /** The characters moved (a new width, faces loaded): measure again at the next need. */
   remeasure() {
-    this.boxes = null;
+    this.measured = null;
+    this.lastY = Number.NaN;
     this.placeOverlay();
   }
 
@@ -132,23 +181,31 @@ class Painter {
     this.placeOverlay();
   }
 
-  /** Character boxes relative to the panel, read in one layout and kept until they move. */
-  private measure(): Box[] {
-    if (!this.boxes) {
+  /** Character boxes relative to the lines, read in one layout and kept until they move. */
+  private measure(): Measured {
+    if (!this.measured) {
       const chars = this.parts.text.children;
       const boxes: Box[] = [];
+      const lineOf = new Int32Array(chars.length);
+      const lineTops: number[] = [];
       for (let k = 0; k < chars.length; k++) {
         const el = chars[k] as HTMLElement;
-        boxes.push({ x: el.offsetLeft, y: el.offsetTop, w: el.offsetWidth, h: el.offsetHeight });
+        const box = { x: el.offsetLeft, y: el.offsetTop, w: el.offsetWidth, h: el.offsetHeight };
+        boxes.push(box);
+        // A new line starts where a box sits lower than half a line below the last line's top.
+        const last = lineTops[lineTops.length - 1];
+        if (last === undefined || box.y > last + box.h / 2) lineTops.push(box.y);
+        lineOf[k] = lineTops.length - 1;
       }
-      this.boxes = boxes;
+      this.measured = { boxes, lineOf, lineTops };
     }
-    return this.boxes;
+    return this.measured;
   }
 
   private placeOverlay() {
     const { overlay, cursor } = this.parts;
-    const box = this.position < this.text.length ? this.measure()[this.position] : undefined;
+    const m = this.position < this.text.length ? this.measure() : undefined;
+    const box = m?.boxes[this.position];
     if (!box) {
       overlay.style.visibility = 'hidden';
       return;
@@ -161,19 +218,46 @@ class Painter {
     if (s.height !== height) s.height = height;
     s.transform = `translate(${box.x}px, ${box.y}px)`;
     // The blink starts over wherever the cursor lands, so it shows at once (light effects: no blink).
-    if (!this.light) for (const a of cursor.getAnimations()) a.currentTime = 0;
+    if (!this.light) for (const a of this.blinkAnimations(cursor)) a.currentTime = 0;
     if (box.y !== this.lastY) {
       this.lastY = box.y;
-      this.scrollToCurrent();
+      if (this.light) {
+        // The lines move inside their clipped box; the page and everything else on it stay put.
+        const line = m!.lineOf[this.position]!;
+        const tops = m!.lineTops;
+        this.setShift(line > CURRENT_ROW ? tops[line - CURRENT_ROW]! - tops[0]! : 0);
+        if (!this.clipInView) this.scrollToCurrent();
+      } else {
+        this.scrollToCurrent();
+      }
     }
+  }
+
+  // Asking an element for its animations brings its style up to date, which after this key's
+  // class changes would mean a style pass per key; the blink is the same animation for as long
+  // as the effects mode stays, so it is asked for once.
+  private blinkAnimations(cursor: HTMLElement): readonly Animation[] {
+    this.blink ??= cursor.getAnimations().filter((a) => (a as CSSAnimation).animationName !== undefined);
+    return this.blink;
+  }
+
+  private setShift(shift: number) {
+    if (shift === this.shift) return;
+    this.shift = shift;
+    this.parts.lines.style.transform = shift === 0 ? '' : `translateY(${-shift}px)`;
   }
 
   // Keep the character to type next in view: centred vertically, the least move sideways. Only a
   // new line can need it. Done in the next frame, when layout is due anyway; keys faster than
-  // frames only scroll for the last of them. Light effects jump there at once.
+  // frames only scroll for the last of them. Light effects only bring the clipped box back into
+  // view when it has been scrolled out of it, and jump there at once.
   private scrollToCurrent() {
     cancelAnimationFrame(this.scrollFrame);
     this.scrollFrame = requestAnimationFrame(() => {
+      if (this.light) {
+        this.parts.clip.scrollIntoView({ behavior: 'instant', block: 'nearest', inline: 'nearest' });
+        return;
+      }
       const el = this.parts.text.children[this.position] as HTMLElement | undefined;
       if (!el || !needsScroll(el)) return;
       try {
@@ -216,6 +300,8 @@ class Painter {
 /** The run's text with each character coloured by its state, the cursor and the progress line. */
 export const TypingText = memo(function TypingText({ text, currentPosition, typedChars, wrongKeyPress, feed }: TypingTextProps) {
   const light = useEffectsMode() === 'light';
+  const clip = useRef<HTMLDivElement>(null);
+  const lines = useRef<HTMLDivElement>(null);
   const textBox = useRef<HTMLDivElement>(null);
   const overlay = useRef<HTMLDivElement>(null);
   const cursor = useRef<HTMLSpanElement>(null);
@@ -229,6 +315,8 @@ export const TypingText = memo(function TypingText({ text, currentPosition, type
 
   useLayoutEffect(() => {
     painter.current = new Painter({
+      clip: clip.current!,
+      lines: lines.current!,
       text: textBox.current!,
       overlay: overlay.current!,
       cursor: cursor.current!,
@@ -243,7 +331,16 @@ export const TypingText = memo(function TypingText({ text, currentPosition, type
     const fonts = document.fonts;
     const onFonts = () => p.remeasure();
     fonts?.addEventListener?.('loadingdone', onFonts);
+    // Whether the clipped box is wholly on screen, so that a new line never needs to read layout.
+    const seen =
+      typeof IntersectionObserver === 'undefined'
+        ? null
+        : new IntersectionObserver((entries) => {
+            for (const e of entries) p.setClipInView(e.intersectionRatio >= 0.99);
+          }, { threshold: [0.99, 1] });
+    seen?.observe(clip.current!);
     return () => {
+      seen?.disconnect();
       watch.disconnect();
       fonts?.removeEventListener?.('loadingdone', onFonts);
       p.dispose();
@@ -261,19 +358,40 @@ export const TypingText = memo(function TypingText({ text, currentPosition, type
     if (!feed) return;
     return feed.subscribe(() => painter.current?.update(feed.get()));
   }, [feed]);
+  // Once the new text has been drawn, and only while nothing of it is typed yet.
+  useEffect(() => {
+    if (!feed) return;
+    let timer = 0;
+    const frame = requestAnimationFrame(() => {
+      timer = window.setTimeout(() => {
+        const s = feed.get();
+        if (s.text === text && s.startTime === null) painter.current?.rehearse(s);
+      }, 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [feed, text]);
 
   return (
     <div className="glass relative mb-8 overflow-hidden rounded-lg p-6 shadow-lg">
       {/* Readers get the text whole; the boxes of single characters would be read one by one. */}
       <p className="sr-only">{text}</p>
-      <div ref={textBox} aria-hidden data-typing-text="" className="font-source-code-pro text-4xl leading-relaxed">
-        {chars}
-      </div>
-      {/* At the panel's padding box origin, like the characters' offsets. */}
-      <div ref={overlay} aria-hidden data-cursor-box="" className="pointer-events-none absolute top-0 left-0">
-        <span ref={cover} className="absolute inset-0 bg-red-500/20 opacity-0" />
-        <span ref={cursor} data-cursor="" className="typing-cursor absolute -left-px top-[0.1em] h-[1.2em] w-[3px] rounded-sm bg-indigo-500 text-4xl" />
-        <span ref={underline} data-underline="" className="absolute inset-x-0 bottom-0 h-0.5 bg-indigo-500 opacity-70" />
+      {/* Light effects clip this box to a few lines (see theme.css); its side margins leave room
+          for the cursor bar, which stands a pixel left of the first column. */}
+      <div ref={clip} aria-hidden data-typing-clip="" data-current-row={light ? CURRENT_ROW : undefined} className="-mx-1 px-1 font-source-code-pro text-4xl leading-relaxed">
+        <div ref={lines} className="relative">
+          <div ref={textBox} data-typing-text="">
+            {chars}
+          </div>
+          {/* At the lines' origin, like the characters' offsets. */}
+          <div ref={overlay} aria-hidden data-cursor-box="" className="pointer-events-none absolute top-0 left-0">
+            <span ref={cover} className="absolute inset-0 bg-red-500/20 opacity-0" />
+            <span ref={cursor} data-cursor="" className="typing-cursor absolute -left-px top-[0.1em] h-[1.2em] w-[3px] rounded-sm bg-indigo-500 text-4xl" />
+            <span ref={underline} data-underline="" className="absolute inset-x-0 bottom-0 h-0.5 bg-indigo-500 opacity-70" />
+          </div>
+        </div>
       </div>
       <div
         ref={progress}

@@ -1,5 +1,5 @@
 import { AnimatePresence, motion } from 'motion/react';
-import { memo, useEffect, useRef, useState, type ReactNode } from 'react';
+import { memo, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import {
   chipText,
   fitLayout,
@@ -15,8 +15,7 @@ import {
   type ThemeName,
 } from './keyboardLayout';
 import { createSoundPlayer, type SoundPlayer } from './sound';
-import { useRunValue, type RunFeed } from './runFeed';
-import type { RunSnapshot } from './logic/engine';
+import type { RunFeed } from './runFeed';
 import { chooseEffects, useEffectsMode } from './effectsMode';
 import { effectsButtonText, otherEffects } from './logic/effects';
 import './VirtualKeyboard.css';
@@ -220,14 +219,53 @@ export interface VirtualKeyboardProps {
   marked?: string;
 }
 
-const pickPressed = (s: RunSnapshot) => s.pressedKey;
+interface Press {
+  readonly key: string;
+}
+
+const NO_PRESS: Press = { key: '' };
+const noSubscription = () => () => {};
+const noPress = () => null;
+
+/**
+ * The feed's key presses: a new press is a change of the pressed key to a non-empty value. Each
+ * press is a new object, and nothing else is: a release or a held key's repeat does not re-render
+ * the keyboard, which has nothing to change for them.
+ */
+function pressesOf(feed: RunFeed) {
+  let last = '';
+  let current = NO_PRESS;
+  const check = () => {
+    const key = feed.get().pressedKey;
+    if (key === last) return false;
+    last = key;
+    if (key === '') return false;
+    current = { key };
+    return true;
+  };
+  return {
+    get: () => {
+      check();
+      return current;
+    },
+    subscribe: (listener: () => void) =>
+      feed.subscribe(() => {
+        if (check()) listener();
+      }),
+  };
+}
+
+function usePresses(feed: RunFeed | undefined): Press | null {
+  const presses = useMemo(() => (feed ? pressesOf(feed) : null), [feed]);
+  return useSyncExternalStore(presses?.subscribe ?? noSubscription, presses?.get ?? noPress);
+}
 
 /**
  * A keyboard that lights the last key pressed, clicks on each new press and lists the recent
  * ones. Its theme, layout and list live only as long as it is shown.
  */
 export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }: VirtualKeyboardProps) {
-  const pressedKey = useRunValue(feed, pickPressed, givenKey);
+  const fed = usePresses(feed);
   const effects = useEffectsMode();
   const light = effects === 'light';
   const [theme, setTheme] = useState<ThemeName>('default');
@@ -240,11 +278,13 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
   const [flash, setFlash] = useState(false);
 
   // A new press is a change of the input to a non-empty value; held-key repeats leave it
-  // unchanged and a release empties it. Adjusting state here, while rendering, keeps each press
-  // to a single commit.
-  const [seenKey, setSeenKey] = useState('');
-  if (pressedKey !== seenKey) {
-    setSeenKey(pressedKey);
+  // unchanged and a release empties it. With a feed, each press comes as its own object. Adjusting
+  // state here, while rendering, keeps each press to a single commit.
+  const input: Press | string = fed ?? givenKey;
+  const [seen, setSeen] = useState<Press | string>(() => (feed ? NO_PRESS : ''));
+  if (input !== seen) {
+    setSeen(input);
+    const pressedKey = typeof input === 'string' ? input : input.key;
     if (pressedKey !== '') {
       const key = pressedKey.toLowerCase();
       const press = lit.press + 1;
@@ -260,6 +300,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
   useEffect(() => {
     if (silent) return;
     const p = createSoundPlayer(CLICK_SOUND, 'Audio play error:');
+    p.warm();
     player.current = p;
     return () => {
       p.dispose();
@@ -291,9 +332,11 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
   const look = THEMES[theme];
   const rows = layoutRows(layout);
 
-  return (
-    <div data-virtual-keyboard data-theme={theme} data-layout={layout} data-map={map ? 'true' : undefined} className="mx-auto w-full max-w-4xl">
-      {!map && (
+  // The parts a key press leaves alone are kept as they are, so a press re-renders only the keys.
+  // A heat map has neither controls nor the hint.
+  const controls = useMemo(
+    () =>
+      map ? null : (
         <div className="mb-3 flex items-center justify-between gap-2">
           <div className="flex gap-2">
             <ControlButton onClick={() => setHistoryShown((s) => !s)}>{historyButtonText(historyShown)}</ControlButton>
@@ -308,7 +351,28 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
             <ControlButton onClick={() => setTheme(nextTheme)}>{themeButtonText(theme)}</ControlButton>
           </div>
         </div>
-      )}
+      ),
+    [map, historyShown, fit.narrow, layout, effects, theme],
+  );
+  const hint = useMemo(
+    () =>
+      map ? null : (
+        <motion.p
+          aria-hidden
+          initial={{ opacity: 0, y: 10 }}
+          animate={{ opacity: 1, y: 0 }}
+          transition={{ delay: 0.5 }}
+          className="mt-4 text-center text-sm text-gray-400"
+        >
+          Press any key to see it highlighted on the keyboard
+        </motion.p>
+      ),
+    [map],
+  );
+
+  return (
+    <div data-virtual-keyboard data-theme={theme} data-layout={layout} data-map={map ? 'true' : undefined} className="mx-auto w-full max-w-4xl">
+      {controls}
 
       {/* While typing, the keys and the recent ones repeat what the typing area says: hidden from
           readers. As a map each key is a focusable figure, so it stays readable. */}
@@ -349,17 +413,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
         </div>
       </motion.div>
 
-      {!map && (
-        <motion.p
-          aria-hidden
-          initial={{ opacity: 0, y: 10 }}
-          animate={{ opacity: 1, y: 0 }}
-          transition={{ delay: 0.5 }}
-          className="mt-4 text-center text-sm text-gray-400"
-        >
-          Press any key to see it highlighted on the keyboard
-        </motion.p>
-      )}
+      {hint}
     </div>
   );
 }

@@ -92,6 +92,27 @@ describe('sound player', () => {
     expect(calls).toMatchObject({ fetch: 1, decode: 1 });
   });
 
+  it('warms the path with a silent play once loaded, and not after a real play', async () => {
+    const { host, sources, calls } = fakeHost({ state: 'suspended' });
+    const player = createSoundPlayer('/click.mp3', 'x', host);
+    player.warm();
+    await settle();
+    // Woken, one source started and stopped at once, with nothing in it: no sound.
+    expect(calls.resume).toBe(1);
+    expect(sources.map((s) => [s.buffer, s.started, s.stopped])).toEqual([[null, 1, 1]]);
+    player.play();
+    await settle();
+    player.warm();
+    await settle();
+    expect(sources.map((s) => s.buffer)).toEqual([null, { decoded: true }]);
+    player.dispose();
+    // A failed load: nothing thrown, nothing logged until a real play.
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
+    createSoundPlayer('/missing.mp3', 'x', fakeHost({ fetch: () => Promise.reject(new Error('gone')) }).host).warm();
+    await settle();
+    expect(logged).not.toHaveBeenCalled();
+  });
+
   it('lets the context rest once nothing has played for a while, and wakes it for the next sound', async () => {
     vi.useFakeTimers();
     const { host, calls, sources } = fakeHost();

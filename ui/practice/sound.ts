@@ -4,6 +4,11 @@
 export interface SoundPlayer {
   /** Plays from the start, cutting off the previous play of this player. Never throws. */
   play(): void;
+  /**
+   * Once the sound is loaded, goes through a play without a sound (a source with nothing in it),
+   * so that the first real play finds its code compiled and the audio path open. Never throws.
+   */
+  warm(): void;
   /** Stops the sound; later plays do nothing. */
   dispose(): void;
 }
@@ -156,6 +161,22 @@ export function createSoundPlayer(url: string, errorPrefix: string, host: AudioH
       } catch (error) {
         report(error);
       }
+    },
+    warm() {
+      sound
+        ?.then(() => {
+          if (disposed || latest !== 0) return; // a real play has done it
+          const context = host.context();
+          if (context.state === 'suspended') context.resume().catch(() => {});
+          restLater(context);
+          // No buffer: the source plays silence and ends at once.
+          const source = context.createBufferSource();
+          source.connect(context.destination);
+          source.start();
+          source.stop();
+          source.disconnect();
+        })
+        .catch(() => {}); // a failed load shows at the first real play
     },
     dispose() {
       disposed = true;

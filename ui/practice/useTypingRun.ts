@@ -70,6 +70,7 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
 
   useEffect(() => {
     const wrongKeySound = createSoundPlayer('/wrong-key-press.mp3', 'Error playing audio:');
+    wrongKeySound.warm();
     const timers = new Set<number>();
 
     const onKeyDown = (event: KeyboardEvent) => {

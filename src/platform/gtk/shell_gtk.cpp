@@ -510,6 +510,9 @@ void create_main_window(Shell& s) {
                        : webkit_website_data_manager_new_ephemeral());
     s.web_context.reset(webkit_web_context_new_with_website_data_manager(manager.get()));
     if (!s.web_context) throw SetupError("the web context could not be created");
+    // One page whose files come from the executable itself: nothing to gain from keeping copies of
+    // earlier pages or of loaded files around, only memory to lose.
+    webkit_web_context_set_cache_model(s.web_context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
     if (config.ui.from_asset_table) {
         if (!s.ctx.assets) throw SetupError("no asset table");
@@ -522,6 +525,8 @@ void create_main_window(Shell& s) {
 
     GObjectPtr<WebKitSettings> settings(webkit_settings_new());
     webkit_settings_set_enable_javascript(settings.get(), ws.javascript ? TRUE : FALSE);
+    // No page is ever gone back to: the screens are routes inside the one page.
+    webkit_settings_set_enable_page_cache(settings.get(), FALSE);
     GObjectPtr<WebKitWebsitePolicies> policies(
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
 
