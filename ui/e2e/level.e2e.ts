@@ -175,9 +175,9 @@ describe('level screen', () => {
     await typeSublevel(page, textOf(7, 3));
     await page.keyboard.press('Enter');
     const last = textOf(7, 4);
-    // 65 characters with 91 errors: -40 by the formula, so the level averages 30 (not 50).
-    expect(last.length).toBe(65);
-    await page.keyboard.type('q'.repeat(91));
+    // 69 characters with 97 errors: -41 by the formula, so the level averages 30 (not 50).
+    expect(last.length).toBe(69);
+    await page.keyboard.type('q'.repeat(97));
     await typeSublevel(page, last);
     const rows = await resultRows(page);
     expect(rows.map((r) => r[2])).toEqual(['100%', '0%']);
@@ -320,7 +320,9 @@ describe('level screen', () => {
     await page.keyboard.type(text.slice(0, space));
     const look = await page.locator('[data-typing-text]').evaluate((el) => {
       const spans = [...el.children] as HTMLElement[];
-      const bar = el.parentElement!.querySelector('[data-progress]') as HTMLElement;
+      // The text's own panel: the progress line and the cursor are drawn in it.
+      const panel = el.closest('.glass')!;
+      const bar = panel.querySelector('[data-progress]') as HTMLElement;
       return {
         colours: [...new Set(spans.map((s, i) => `${i < spans.findIndex((x) => x.hasAttribute('data-current')) ? 'typed' : s.hasAttribute('data-current') ? 'current' : 'pending'} ${getComputedStyle(s).color}`))],
         current: spans.find((s) => s.hasAttribute('data-current'))!.textContent,
@@ -330,7 +332,7 @@ describe('level screen', () => {
         // The blinking bar stands 1 px left of the current character and 0.1 em below its top.
         cursor: (() => {
           const c = spans.find((s) => s.hasAttribute('data-current'))!.getBoundingClientRect();
-          const bar = el.parentElement!.querySelector('.typing-cursor')!.getBoundingClientRect();
+          const bar = panel.querySelector('.typing-cursor')!.getBoundingClientRect();
           return [Math.round(bar.left - c.left), Math.round(bar.top - c.top), Math.round(bar.width)];
         })(),
       };
