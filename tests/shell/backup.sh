@@ -116,6 +116,9 @@ pass "a read-only download folder: the page gives the reason, and no file is lef
 r=$(run_script 'localStorage.clear(); return localStorage.length') || fail "no answer"
 [ "$r" = 0 ] || fail "the store was not cleared"
 close_testshell
+# The shell's own last good copy would bring the progress back at the next start: lost
+# means lost here, so the copy goes too.
+rm -rf "$XDG_DATA_HOME/org.zerin.clavora/localstorage-copy"
 
 export CLAVORA_TEST_CHOOSE_FILE="$downloads/$first_name"
 export XDG_DOWNLOAD_DIR="$downloads"
