@@ -214,7 +214,8 @@ std::string prepare_data_folder(const core::AppConfig& config, std::string& star
     if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS && made != ERROR_FILE_EXISTS)
         throw SetupError("cannot create " + dirs.data + ": " + core::unwritable_reason(made));
 
-    core::ShellInfo info{dirs.data, std::nullopt};
+    core::ShellInfo info;
+    info.data_folder = dirs.data;
     if (const auto error = core::probe_writable(dirs.data)) {
         info.storage_problem = core::unwritable_reason(*error);
         std::fprintf(stderr, "clavora: progress cannot be saved: %s (%s)\n", info.storage_problem->c_str(),
