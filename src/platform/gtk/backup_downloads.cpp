@@ -13,6 +13,7 @@
 
 #include "core/backup_download.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/guarded.hpp"
 
 namespace clavora::platform::gtk {
 
@@ -32,16 +33,7 @@ Pending* pending_of(WebKitDownload* download) {
     return static_cast<Pending*>(g_object_get_data(G_OBJECT(download), kPendingKey));
 }
 
-template <typename F>
-void guarded(const char* where, F&& body) noexcept {
-    try {
-        std::forward<F>(body)();
-    } catch (const std::exception& e) {
-        g_printerr("clavora: %s: %s\n", where, e.what());
-    } catch (...) {
-        g_printerr("clavora: %s: unknown error\n", where);
-    }
-}
+using gtk::guarded;
 
 std::string display_name(const std::string& path) {
     GCharPtr shown(g_filename_display_name(path.c_str()));

@@ -28,6 +28,7 @@
 #include "core/write_probe.hpp"
 #include "platform/gtk/backup_downloads.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/guarded.hpp"
 #include "platform/shell.hpp"
 
 #ifdef CLAVORA_TEST_HOOKS
@@ -48,17 +49,7 @@ struct SetupError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Keeps every exception on this side of a GLib callback.
-template <typename F>
-void guarded(const char* where, F&& body) noexcept {
-    try {
-        std::forward<F>(body)();
-    } catch (const std::exception& e) {
-        g_printerr("clavora: %s: %s\n", where, e.what());
-    } catch (...) {
-        g_printerr("clavora: %s: unknown error\n", where);
-    }
-}
+using gtk::guarded;
 
 struct Shell {
     explicit Shell(const core::AppContext& c) : ctx(c), origin(c.config.ui.origin), start_uri(origin + "/") {}
