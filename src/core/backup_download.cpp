@@ -1,4 +1,5 @@
 #include "core/backup_download.hpp"
+#include "core/write_probe.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -57,31 +58,9 @@ std::string join_path(std::string_view folder, std::string_view name) {
 }
 
 std::string download_failure_reason(int error_number) {
-    const char* what = nullptr;
-    switch (error_number) {
-        case ENOSPC:
-        case EDQUOT:
-            what = "the disk is full";
-            break;
-        case EROFS:
-            what = "the folder is on a read-only disk";
-            break;
-        case EACCES:
-        case EPERM:
-            what = "the folder is not writable";
-            break;
-        case ENOENT:
-        case ENOTDIR:
-            what = "the folder is missing";
-            break;
-        case EEXIST:
-            what = "too many files of that name are in the folder";
-            break;
-        default:
-            what = "the file could not be written";
-            break;
-    }
-    return std::string(what) + " (" + std::strerror(error_number) + ")";
+    if (error_number == EEXIST)
+        return std::string("too many files of that name are in the folder (") + std::strerror(error_number) + ")";
+    return folder_failure_reason(error_number, "the folder", "the file could not be written");
 }
 
 std::string download_report_script(const DownloadReport& report) {

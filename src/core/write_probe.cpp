@@ -40,29 +40,33 @@ std::optional<int> probe_writable(const std::string& folder) {
     return failure;
 }
 
-std::string unwritable_reason(int error_number) {
-    const char* what = nullptr;
+std::string folder_failure_reason(int error_number, std::string_view folder, std::string_view otherwise) {
+    std::string what;
     switch (error_number) {
         case ENOSPC:
         case EDQUOT:
             what = "the disk is full";
             break;
         case EROFS:
-            what = "the data folder is on a read-only disk";
+            what = std::string(folder) + " is on a read-only disk";
             break;
         case EACCES:
         case EPERM:
-            what = "the data folder is not writable";
+            what = std::string(folder) + " is not writable";
             break;
         case ENOENT:
         case ENOTDIR:
-            what = "the data folder is missing";
+            what = std::string(folder) + " is missing";
             break;
         default:
-            what = "files cannot be written in the data folder";
+            what = otherwise;
             break;
     }
-    return std::string(what) + " (" + std::strerror(error_number) + ")";
+    return what + " (" + std::strerror(error_number) + ")";
+}
+
+std::string unwritable_reason(int error_number) {
+    return folder_failure_reason(error_number, "the data folder", "files cannot be written in the data folder");
 }
 
 }  // namespace clavora::core

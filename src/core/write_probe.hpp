@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace clavora::core {
 
@@ -17,5 +18,9 @@ namespace clavora::core {
 // left on device)". The system's text comes from strerror (Windows:
 // FormatMessage), in the user's language.
 [[nodiscard]] std::string unwritable_reason(int error_number);
+
+// What keeps files out of `folder` ("the folder", "the data folder") in words, then the system's
+// text in brackets; `otherwise` names any error that says nothing about the folder.
+[[nodiscard]] std::string folder_failure_reason(int error_number, std::string_view folder, std::string_view otherwise);
 
 }  // namespace clavora::core
