@@ -22,8 +22,9 @@ const STATE_CLASS = {
   pending: 'inline-block text-gray-500',
   correct: 'inline-block text-green-400',
   wrong: 'inline-block text-red-400',
-  // Heavier as well as brighter: the character to type shows without telling colours apart.
-  current: 'inline-block font-semibold text-white',
+  // Only the colour: a change of weight would lay the whole text out again on every key. The
+  // cursor bar and the line under the character mark it by shape.
+  current: 'inline-block text-white',
 } as const;
 
 const INDIGO_500 = '#6366f1';
