@@ -111,7 +111,7 @@ describe('light effects', () => {
     await context.close();
   });
 
-  it('still shows each key at once: the lit key, the cursor on the next character, the red flash', async () => {
+  it('shows each key: the cursor on the next character at once, the lit key a frame later, the red flash', async () => {
     const { page, context } = await openWith('/level/1', 'software rendering');
     await page.locator('[data-typing-text]').waitFor();
     const text = levelByParam('1').sublevels[0]!.text;
@@ -129,7 +129,28 @@ describe('light effects', () => {
           lit: [...document.querySelectorAll('[data-lit]')].map((k) => (k as HTMLElement).dataset.key),
         };
       });
-    expect(await state()).toEqual({ current: 3, cursorOnIt: true, cursorColour: 'rgb(99, 102, 241)', lit: [text[2] === ' ' ? ' ' : text[2]] });
+    expect(await state()).toMatchObject({ current: 3, cursorOnIt: true, cursorColour: 'rgb(99, 102, 241)' });
+    await expect.poll(async () => (await state()).lit).toEqual([text[2]]);
+
+    // The frame that draws a key in the text leaves the keyboard as it was; the keyboard follows
+    // in a frame of its own. Drawn together, the two changes far apart on the screen are drawn as
+    // one area covering everything between them, which software rendering cannot afford per key.
+    const inTheKeysFrame = await page.evaluate(
+      (key) =>
+        new Promise<{ moved: boolean; lit: (string | undefined)[] }>((resolve) => {
+          const current = () => [...document.querySelector('[data-typing-text]')!.children].findIndex((c) => c.hasAttribute('data-current'));
+          const before = current();
+          window.dispatchEvent(new KeyboardEvent('keydown', { key }));
+          requestAnimationFrame(() =>
+            resolve({ moved: current() === before + 1, lit: [...document.querySelectorAll('[data-lit]')].map((k) => (k as HTMLElement).dataset.key) }),
+          );
+        }),
+      text[3]!,
+    );
+    expect(text[3]).not.toBe(text[2]);
+    expect(inTheKeysFrame).toEqual({ moved: true, lit: [text[2]] });
+    await expect.poll(async () => (await state()).lit).toEqual([text[3]]);
+
     await page.keyboard.press('q'); // no drill of level 1 has a q
     expect((await state()).cursorColour).toBe('rgb(239, 68, 68)');
     // The flash ends by its own timer: waited for, as a busy machine may run it late.
@@ -169,7 +190,8 @@ describe('light effects', () => {
       });
     expect(await shown()).toEqual({ current: 0, looks: 1, scroll: 0, progress: '0%', moved: '', wpm: '0', accuracy: '100%', lit: 0 });
     await page.keyboard.type(text[0]!);
-    expect(await shown()).toMatchObject({ current: 1, lit: 1 });
+    expect(await shown()).toMatchObject({ current: 1 });
+    await expect.poll(async () => (await shown()).lit).toBe(1);
     await context.close();
   });
 

@@ -231,32 +231,57 @@ const noPress = () => null;
  * The feed's key presses: a new press is a change of the pressed key to a non-empty value. Each
  * press is a new object, and nothing else is: a release or a held key's repeat does not re-render
  * the keyboard, which has nothing to change for them.
+ *
+ * With `afterFrame` a press is shown only once the frame that draws it in the typing text is out.
+ * Changed in one frame, the text and a key far below it make one area of everything between them
+ * to redraw, which in software rendering doubles the work of a key and holds the text back; apart,
+ * each frame redraws only its own small change.
  */
-function pressesOf(feed: RunFeed) {
+function pressesOf(feed: RunFeed, afterFrame: boolean) {
   let last = '';
-  let current = NO_PRESS;
+  let shown = NO_PRESS;
+  // A press is taken from the feed at once, as its release may come before the next frame.
   const check = () => {
     const key = feed.get().pressedKey;
-    if (key === last) return false;
+    if (key === last) return null;
     last = key;
-    if (key === '') return false;
-    current = { key };
-    return true;
+    return key === '' ? null : { key };
   };
   return {
-    get: () => {
-      check();
-      return current;
+    get: () => shown,
+    subscribe: (listener: () => void) => {
+      let frame = 0;
+      let timer = 0;
+      let waiting: Press | null = null;
+      const show = () => {
+        frame = timer = 0;
+        if (waiting === null) return;
+        shown = waiting;
+        waiting = null;
+        listener();
+      };
+      const stop = feed.subscribe(() => {
+        const press = check();
+        if (press === null) return;
+        if (!afterFrame) {
+          shown = press;
+          listener();
+          return;
+        }
+        waiting = press;
+        if (frame === 0 && timer === 0) frame = requestAnimationFrame(() => (timer = window.setTimeout(show, 0)));
+      });
+      return () => {
+        stop();
+        cancelAnimationFrame(frame);
+        clearTimeout(timer);
+      };
     },
-    subscribe: (listener: () => void) =>
-      feed.subscribe(() => {
-        if (check()) listener();
-      }),
   };
 }
 
-function usePresses(feed: RunFeed | undefined): Press | null {
-  const presses = useMemo(() => (feed ? pressesOf(feed) : null), [feed]);
+function usePresses(feed: RunFeed | undefined, afterFrame: boolean): Press | null {
+  const presses = useMemo(() => (feed ? pressesOf(feed, afterFrame) : null), [feed, afterFrame]);
   return useSyncExternalStore(presses?.subscribe ?? noSubscription, presses?.get ?? noPress);
 }
 
@@ -265,9 +290,9 @@ function usePresses(feed: RunFeed | undefined): Press | null {
  * ones. Its theme, layout and list live only as long as it is shown.
  */
 export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }: VirtualKeyboardProps) {
-  const fed = usePresses(feed);
   const effects = useEffectsMode();
   const light = effects === 'light';
+  const fed = usePresses(feed, light);
   const [theme, setTheme] = useState<ThemeName>('default');
   // Fitted to the window at once, so a narrow window never shows the full layout first.
   const [fit, setFit] = useState(() => fitLayout('full', window.innerWidth));
