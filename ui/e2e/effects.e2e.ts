@@ -195,6 +195,21 @@ describe('light effects', () => {
     await context.close();
   });
 
+  it.each<[string, Signal | null, string]>([
+    ['without a GPU', 'software rendering', 'paused'],
+    ['with a GPU', null, 'running'],
+  ])('full effects %s: a key press rests the stars, and without a GPU the keyboard glow and the logo too', async (_name, signal, others) => {
+    const { page, context } = await openWith('/level/1', signal, { effects: 'full' });
+    await page.locator('[data-typing-text]').waitFor();
+    const states = () =>
+      page.evaluate(() => ['.stars', '.vk-glow', '.animate-logo-gradient'].map((s) => document.querySelector(s)!.getAnimations()[0]!.playState));
+    expect(await states()).toEqual(['running', 'running', 'running']);
+    await page.keyboard.press('f');
+    expect(await states()).toEqual(['paused', others, others]);
+    await expect.poll(states, { timeout: 10_000 }).toEqual(['running', 'running', 'running']);
+    await context.close();
+  });
+
   it('a new line moves the lines inside the typing box, not the page', async () => {
     const { page, context } = await openWith('/level/40', 'software rendering');
     await page.locator('[data-typing-text]').waitFor();
