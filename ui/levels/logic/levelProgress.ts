@@ -1,7 +1,7 @@
 // How far each level has got and its best figures, kept as one JSON text under "typingProgress".
 // The whole value is read afresh on every use and written back whole; nothing is cached.
 
-import { unusableStoredValue, WriteNotKept, writeAndReadBack, type KeyValueStorage } from '../../practice/logic/storage';
+import { saveKept, unusableStoredValue, type KeyValueStorage } from '../../practice/logic/storage';
 import { isObject, readTypingProgress, TYPING_PROGRESS_KEY, type Json, type StoredObjectRead } from '../../practice/logic/progressValues';
 
 export type { KeyValueStorage };
@@ -73,16 +73,10 @@ export function createLevelProgressStore({ storage, now, log, onSaveFailed }: Le
     const prev = levelRecord(read.value, levelId) ?? {};
     // Integer-like member names keep ascending order in JSON.stringify by themselves.
     const next = { ...read.value, [key]: change(prev) };
-    let failure: unknown;
-    try {
-      if (writeAndReadBack(storage, TYPING_PROGRESS_KEY, JSON.stringify(next))) return true;
-      failure = new WriteNotKept(TYPING_PROGRESS_KEY);
-    } catch (error) {
-      failure = error;
-    }
-    log(SAVE_FAILED, failure);
-    onSaveFailed(failure);
-    return false;
+    return saveKept(storage, TYPING_PROGRESS_KEY, JSON.stringify(next), (failure) => {
+      log(SAVE_FAILED, failure);
+      onSaveFailed(failure);
+    });
   }
 
   return {

@@ -17,7 +17,7 @@
 // daily totals) is about 0.7 million characters: 1.34 MB in the UTF-16 that WebKit counts against
 // its 5 MB per origin. The read and write happen once per finished run and once per screen.
 
-import { WriteNotKept, writeAndReadBack, type KeyValueStorage } from './storage';
+import { saveKept, writeAndReadBack, type KeyValueStorage } from './storage';
 import type { KeyRunFigures, RunKeyFigures } from './keyRecorder';
 
 export const KEY_STATS_KEY = 'keyStats';
@@ -385,16 +385,10 @@ export function createKeyStatsStore({ storage, dayOf, log, onSaveFailed }: KeySt
   }
 
   function write(stats: KeyStats): boolean {
-    let failure: unknown;
-    try {
-      if (writeAndReadBack(storage, KEY_STATS_KEY, serializeKeyStats(stats))) return true;
-      failure = new WriteNotKept(KEY_STATS_KEY);
-    } catch (error) {
-      failure = error;
-    }
-    log(SAVE_FAILED, failure);
-    onSaveFailed(failure);
-    return false;
+    return saveKept(storage, KEY_STATS_KEY, serializeKeyStats(stats), (failure) => {
+      log(SAVE_FAILED, failure);
+      onSaveFailed(failure);
+    });
   }
 
   return {

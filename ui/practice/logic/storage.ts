@@ -27,6 +27,22 @@ export function writeAndReadBack(storage: KeyValueStorage, key: string, value: s
   }
 }
 
+/**
+ * The stores' one way to save: writes `value` and reads it back. A refused write, or one the
+ * storage took and did not keep, goes to `failed` with its reason and gives false; never throws.
+ */
+export function saveKept(storage: KeyValueStorage, key: string, value: string, failed: (failure: unknown) => void): boolean {
+  let failure: unknown;
+  try {
+    if (writeAndReadBack(storage, key, value)) return true;
+    failure = new WriteNotKept(key);
+  } catch (error) {
+    failure = error;
+  }
+  failed(failure);
+  return false;
+}
+
 /** What a stored value holds instead of an object, in words: "null", "an array", "text that is not JSON". */
 function describeHolding(text: string): string | null {
   let parsed: unknown;

@@ -2,7 +2,7 @@
 // "storyProgress": story key -> { "chapter-<id>": ChapterProgress }. The whole value is read afresh
 // on every use and written back whole; nothing is cached. Only the chapter screen writes it.
 
-import { unusableStoredValue, WriteNotKept, writeAndReadBack, type KeyValueStorage } from '../../practice/logic/storage';
+import { saveKept, unusableStoredValue, type KeyValueStorage } from '../../practice/logic/storage';
 import { roundHalfUp } from '../../practice/logic/engine';
 import {
   completedChapterCount,
@@ -99,16 +99,10 @@ export function createStoryProgressStore({ storage, now, log, onSaveFailed = () 
   // Every write of the store goes through here. A storage may take a write and not keep it (a
   // full or read-only profile): what is read back decides, and a lost write counts as refused.
   function write(value: Json): boolean {
-    let failure: unknown;
-    try {
-      if (writeAndReadBack(storage, STORY_PROGRESS_KEY, JSON.stringify(value))) return true;
-      failure = new WriteNotKept(STORY_PROGRESS_KEY);
-    } catch (error) {
-      failure = error;
-    }
-    log(SAVE_FAILED, failure);
-    onSaveFailed(failure);
-    return false;
+    return saveKept(storage, STORY_PROGRESS_KEY, JSON.stringify(value), (failure) => {
+      log(SAVE_FAILED, failure);
+      onSaveFailed(failure);
+    });
   }
 
   function read(): Json {
