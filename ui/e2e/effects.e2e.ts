@@ -195,18 +195,21 @@ describe('light effects', () => {
     await context.close();
   });
 
-  it.each<[string, Signal | null, string]>([
-    ['without a GPU', 'software rendering', 'paused'],
-    ['with a GPU', null, 'running'],
-  ])('full effects %s: a key press rests the stars, and without a GPU the keyboard glow and the logo too', async (_name, signal, others) => {
+  it.each<[string, Signal | null, string[], string[]]>([
+    // Without a GPU the decorations rest for as long as the typing text is there, before the first key too.
+    ['without a GPU', 'software rendering', ['paused', 'paused', 'paused'], ['paused', 'paused', 'paused']],
+    ['with a GPU', null, ['running', 'running', 'running'], ['paused', 'running', 'running']],
+  ])('full effects %s: what rests on a typing screen, and everything moves again on leaving it', async (_name, signal, atOpen, afterKey) => {
     const { page, context } = await openWith('/level/1', signal, { effects: 'full' });
     await page.locator('[data-typing-text]').waitFor();
-    const states = () =>
-      page.evaluate(() => ['.stars', '.vk-glow', '.animate-logo-gradient'].map((s) => document.querySelector(s)!.getAnimations()[0]!.playState));
-    expect(await states()).toEqual(['running', 'running', 'running']);
+    const states = (selectors = ['.stars', '.vk-glow', '.animate-logo-gradient']) =>
+      page.evaluate((list) => list.map((s) => document.querySelector(s)!.getAnimations()[0]!.playState), selectors);
+    expect(await states()).toEqual(atOpen);
     await page.keyboard.press('f');
-    expect(await states()).toEqual(['paused', others, others]);
-    await expect.poll(states, { timeout: 10_000 }).toEqual(['running', 'running', 'running']);
+    expect(await states()).toEqual(afterKey);
+    await page.getByRole('link', { name: 'Home', exact: true }).first().click();
+    await page.locator('[data-typing-text]').waitFor({ state: 'detached' });
+    await expect.poll(() => states(['.stars', '.animate-logo-gradient']), { timeout: 10_000 }).toEqual(['running', 'running']);
     await context.close();
   });
 

@@ -83,6 +83,17 @@ interface Measured {
  */
 export const CURRENT_ROW = 1;
 
+// While any typing text is on screen the root carries `data-run-open`: without a GPU the endless
+// decorations rest then (see motions.css), so that the first keys do not wait behind frames that
+// redo the glass blurs over moving stars. Counted, as two texts can overlap in a transition.
+let openRuns = 0;
+function markRunOpen(): () => void {
+  if (openRuns++ === 0) document.documentElement.setAttribute('data-run-open', '');
+  return () => {
+    if (--openRuns === 0) document.documentElement.removeAttribute('data-run-open');
+  };
+}
+
 /** Draws a run's state onto the laid-out characters and remembers what it drew. */
 class Painter {
   private text = '';
@@ -350,6 +361,7 @@ export const TypingText = memo(function TypingText({ text, currentPosition, type
   }, []);
 
   useLayoutEffect(() => painter.current?.setLight(light), [light]);
+  useLayoutEffect(markRunOpen, []);
 
   // What the screen hands over is drawn whole; the feed then adds each key press.
   useLayoutEffect(() => {
