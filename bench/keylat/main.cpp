@@ -606,7 +606,7 @@ int run_type(const Args& args) {
     const double hold = std::min(40.0, interval / 2);
     const int fd = XConnectionNumber(d);
     const auto tree_at_start = app ? process_tree(app) : std::vector<pid_t>{};
-    const std::uint64_t ticks_start = app ? cpu_ticks(tree_at_start) : 0;
+    const auto ticks_start = cpu_ticks_each(tree_at_start);
     const double start = now_ms() + 50;
     double last_look = 0;
     double all_shown_at = NAN;
@@ -695,15 +695,26 @@ int run_type(const Args& args) {
     if (args.has("trace"))
         write_trace(args.get("trace"), text, sent_at, by_cursor, by_area, start, layout ? &*layout : nullptr);
 
-    const std::uint64_t ticks_end = app ? cpu_ticks(tree_at_start) : 0;
+    const auto ticks_end = cpu_ticks_each(tree_at_start);
     if (cursor) report("cursor", by_cursor, sent_at, count, &*layout);
     if (area) report("pixel change", by_area, sent_at, count, layout ? &*layout : nullptr);
     if (cursor) report_slow(by_cursor, sent_at, count, &*layout);
     else if (area) report_slow(by_area, sent_at, count, nullptr);
     if (app) {
-        const double cpu_ms = static_cast<double>(ticks_end - ticks_start) * 1000.0 / static_cast<double>(ticks_per_second());
-        std::printf("  CPU           %.1f ms per key (user + system, %zu processes)\n",
-                    cpu_ms / static_cast<double>(count), tree_at_start.size());
+        // The total, then each process's share: where a key's work is done (page, window, storage).
+        const double per_key = 1000.0 / static_cast<double>(ticks_per_second()) / static_cast<double>(count);
+        std::string each;
+        std::uint64_t total = 0;
+        for (std::size_t i = 0; i < tree_at_start.size(); ++i) {
+            const std::uint64_t spent = ticks_end[i] >= ticks_start[i] ? ticks_end[i] - ticks_start[i] : 0;
+            total += spent;
+            char part[96];
+            std::snprintf(part, sizeof part, "%s%s %.1f", each.empty() ? "" : ", ",
+                          command_name(tree_at_start[i]).c_str(), static_cast<double>(spent) * per_key);
+            each += part;
+        }
+        std::printf("  CPU           %.1f ms per key (user + system, %zu processes: %s)\n",
+                    static_cast<double>(total) * per_key, tree_at_start.size(), each.c_str());
     }
     // Only a run that showed every key ends where the page's own scroll can be checked.
     if (layout && by_cursor.shown == count) std::printf("predicted-scroll %.0f\n", layout->final_scroll(count));

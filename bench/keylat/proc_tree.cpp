@@ -67,6 +67,23 @@ std::uint64_t cpu_ticks(const std::vector<pid_t>& pids) {
     return sum;
 }
 
+std::vector<std::uint64_t> cpu_ticks_each(const std::vector<pid_t>& pids) {
+    std::vector<std::uint64_t> out;
+    out.reserve(pids.size());
+    for (const pid_t pid : pids) {
+        StatFields s;
+        out.push_back(read_stat(pid, s) ? s.utime + s.stime : 0);
+    }
+    return out;
+}
+
+std::string command_name(pid_t pid) {
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
 long ticks_per_second() { return sysconf(_SC_CLK_TCK); }
 
 std::uint64_t pss_kb(const std::vector<pid_t>& pids) {

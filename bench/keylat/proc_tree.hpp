@@ -17,6 +17,12 @@ std::vector<pid_t> process_tree(pid_t root);
 // that have ended are not counted).
 std::uint64_t cpu_ticks(const std::vector<pid_t>& pids);
 
+// The same, per process, in the order of `pids` (0 for a process that has ended).
+std::vector<std::uint64_t> cpu_ticks_each(const std::vector<pid_t>& pids);
+
+// A process's command name ("" once it has ended).
+std::string command_name(pid_t pid);
+
 // Clock ticks per second, for turning ticks into time.
 long ticks_per_second();
 
