@@ -23,15 +23,19 @@ const litKeys = (page: Page) =>
 const recentChips = (page: Page) =>
   page.$$eval(`${KEYBOARD} [data-recent-key]`, (els) => els.map((e) => e.textContent));
 
-async function openLevel(width = 1200) {
-  const opened = await open('/level/7', { width, height: 800 });
+async function openLevel(width = 1200, effects: 'full' | 'light' = 'full') {
+  const opened = await open('/level/7', { width, height: 800, storage: { effects } });
   await opened.page.waitForSelector(`${KEYBOARD} [data-key="q"]`);
   return opened;
 }
 
+// Full effects light the keys through React, light effects through a painter of their own: the
+// presses, the list and the clicks are tested both ways.
+const BOTH_EFFECTS = [['full'], ['light']] as const;
+
 describe('on-screen keyboard on the level screen', () => {
-  it('lights the last key pressed, both Shift caps for Shift, and nothing for Control', async () => {
-    const { page, context } = await openLevel();
+  it.each(BOTH_EFFECTS)('lights the last key pressed, both Shift caps for Shift, and nothing for Control (%s effects)', async (effects) => {
+    const { page, context } = await openLevel(1200, effects);
     await eventually(() => litKeys(page), []);
 
     await page.keyboard.down('f');
@@ -60,8 +64,8 @@ describe('on-screen keyboard on the level screen', () => {
     await context.close();
   });
 
-  it('lists the ten newest keys, newest first, with Space as ␣', async () => {
-    const { page, context } = await openLevel();
+  it.each(BOTH_EFFECTS)('lists the ten newest keys, newest first, with Space as ␣, also those pressed while it was hidden (%s effects)', async (effects) => {
+    const { page, context } = await openLevel(1200, effects);
     const history = page.locator(KEYBOARD).getByRole('button', { name: 'Show History' });
     await history.click();
     await page.locator(KEYBOARD).getByText('No keys pressed yet').waitFor();
@@ -71,12 +75,14 @@ describe('on-screen keyboard on the level screen', () => {
 
     await page.locator(KEYBOARD).getByRole('button', { name: 'Hide History' }).click();
     await eventually(() => recentChips(page), []);
-    await page.locator(KEYBOARD).getByRole('button', { name: 'Show History' }).waitFor();
+    await page.keyboard.press('x');
+    await page.locator(KEYBOARD).getByRole('button', { name: 'Show History' }).click();
+    await eventually(() => recentChips(page), ['x', 'backspace', '␣', 'i', 'h', 'g', 'f', 'e', 'd', 'c']);
     await context.close();
   });
 
-  it('clicks once per new key press, not for the repeats of a held key', async () => {
-    const { page, context, console } = await openLevel();
+  it.each(BOTH_EFFECTS)('clicks once per new key press, not for the repeats of a held key (%s effects)', async (effects) => {
+    const { page, context, console } = await openLevel(1200, effects);
     // Note the length of every sound buffer started, to tell the click from the wrong-key sound.
     await page.evaluate(() => {
       const w = window as unknown as { started: number[] };

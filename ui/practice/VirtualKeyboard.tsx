@@ -32,15 +32,16 @@ interface ThemeLook {
   ripple: string;
 }
 
-// Complete class lists per cap state: a home key keeps the plain text colour, a lit key replaces
-// everything, so a lit home key looks like any other lit key. A lit label is bold as well, so the
-// lit key shows without telling colours apart.
+// Class lists per cap state: a home key keeps the plain text colour. The lit look applies while the
+// cap carries `data-lit` and overrides everything, so a lit home key looks like any other lit key;
+// the attribute is all a press changes, whether React or, in light effects, the press painter sets
+// it. A lit label is bold as well, so the lit key shows without telling colours apart.
 const THEMES: Record<ThemeName, ThemeLook> = {
   default: {
     frame: 'bg-gray-900/70 border-gray-700/50 shadow-lg shadow-black/20',
     plain: 'bg-gray-800 border-gray-700 text-gray-300',
     home: 'bg-gray-800 border-indigo-800/50 text-gray-300',
-    lit: 'bg-indigo-900/70 border-indigo-500 text-white shadow-lg shadow-indigo-500/30 font-bold',
+    lit: 'data-lit:bg-indigo-900/70 data-lit:border-indigo-500 data-lit:text-white data-lit:shadow-lg data-lit:shadow-indigo-500/30 data-lit:font-bold',
     glow: 'from-indigo-500/10 to-transparent',
     ripple: 'bg-indigo-500',
   },
@@ -48,7 +49,7 @@ const THEMES: Record<ThemeName, ThemeLook> = {
     frame: 'bg-gray-900 border-indigo-500/30 shadow-lg shadow-indigo-500/20',
     plain: 'bg-gray-800/80 border-indigo-500/20 text-indigo-300',
     home: 'bg-gray-800 border-indigo-500/30 text-indigo-300',
-    lit: 'bg-indigo-600/70 border-indigo-400 text-white shadow-lg shadow-indigo-500/50 font-bold',
+    lit: 'data-lit:bg-indigo-600/70 data-lit:border-indigo-400 data-lit:text-white data-lit:shadow-lg data-lit:shadow-indigo-500/50 data-lit:font-bold',
     glow: 'from-indigo-500/20 to-purple-500/10',
     ripple: 'bg-indigo-400',
   },
@@ -56,7 +57,7 @@ const THEMES: Record<ThemeName, ThemeLook> = {
     frame: 'bg-gray-900/50 border-gray-800/50',
     plain: 'bg-gray-800/30 border-gray-700/20 text-gray-400',
     home: 'bg-gray-800/40 border-gray-700/30 text-gray-400',
-    lit: 'bg-white/10 border-white/30 text-white backdrop-blur-md font-bold',
+    lit: 'data-lit:bg-white/10 data-lit:border-white/30 data-lit:text-white data-lit:backdrop-blur-md data-lit:font-bold',
     glow: 'from-gray-500/5 to-gray-500/0',
     ripple: 'bg-white/30',
   },
@@ -96,7 +97,7 @@ interface KeyProps {
 // Memoised: a key press re-renders only the caps whose lit or ripple state changes.
 const Key = memo(function Key({ cap, theme, lit, marked, rippling, press, delay, paint, onInspect }: KeyProps) {
   const look = THEMES[theme];
-  const colours = lit ? look.lit : cap.home ? look.home : look.plain;
+  const colours = `${cap.home ? look.home : look.plain} ${look.lit}`;
   const inspect = paint && onInspect ? () => onInspect(cap) : undefined;
   const leave = paint && onInspect ? () => onInspect(null) : undefined;
   return (
@@ -292,7 +293,9 @@ function usePresses(feed: RunFeed | undefined, afterFrame: boolean): Press | nul
 export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }: VirtualKeyboardProps) {
   const effects = useEffectsMode();
   const light = effects === 'light';
-  const fed = usePresses(feed, light);
+  // Light effects light the keys without React (see the press painter below).
+  const painted = light && feed !== undefined && map === undefined;
+  const fed = usePresses(painted ? undefined : feed, false);
   const [theme, setTheme] = useState<ThemeName>('default');
   // Fitted to the window at once, so a narrow window never shows the full layout first.
   const [fit, setFit] = useState(() => fitLayout('full', window.innerWidth));
@@ -321,6 +324,14 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
   }
 
   const player = useRef<SoundPlayer | null>(null);
+  const keysBox = useRef<HTMLDivElement>(null);
+  // The press painter's own list of recent keys, handed to React only while the list is shown.
+  const painterRecent = useRef<RecentKey[]>([]);
+  const historyOpen = useRef(historyShown);
+  historyOpen.current = historyShown;
+  useEffect(() => {
+    if (painted && historyShown) setRecent(painterRecent.current);
+  }, [painted, historyShown]);
   const silent = map !== undefined;
   useEffect(() => {
     if (silent) return;
@@ -332,6 +343,38 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
       player.current = null;
     };
   }, [silent]);
+
+  // The press painter (light effects): a press moves `data-lit` from the caps it left to the caps
+  // it lights and clicks, and nothing re-renders. In software rendering a render of the keyboard
+  // cost as much as drawing the key. The key lights in the frame after the typing text shows the
+  // press: changed in one frame, the two far-apart changes are redrawn as one area.
+  useEffect(() => {
+    if (!painted || !feed) return;
+    // Every press clicks and joins the list at once; the light shows only the newest press of a frame.
+    const heard = pressesOf(feed, false);
+    const shown = pressesOf(feed, true);
+    let litCaps: Element[] = [];
+    let count = 0;
+    const stopHearing = heard.subscribe(() => {
+      player.current?.play();
+      painterRecent.current = pushRecent(painterRecent.current, { id: ++count, key: heard.get().key.toLowerCase() });
+      if (historyOpen.current) setRecent(painterRecent.current);
+    });
+    const stopShowing = shown.subscribe(() => {
+      const key = shown.get().key.toLowerCase();
+      for (const el of litCaps) el.removeAttribute('data-lit');
+      litCaps = [];
+      for (const el of keysBox.current?.querySelectorAll('[data-key]') ?? []) {
+        if (el.getAttribute('data-key')!.toLowerCase() === key) litCaps.push(el);
+      }
+      for (const el of litCaps) el.setAttribute('data-lit', 'true');
+    });
+    return () => {
+      stopHearing();
+      stopShowing();
+      for (const el of litCaps) el.removeAttribute('data-lit');
+    };
+  }, [painted, feed]);
 
   // Click and flash for each press; a newer press restarts the 150 ms.
   useEffect(() => {
@@ -413,7 +456,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
         {theme === 'neon' && <div aria-hidden className="vk-neon-light pointer-events-none absolute inset-0" />}
         {!map && <div aria-hidden className={`vk-glow pointer-events-none absolute inset-x-0 -bottom-4 h-12 bg-linear-to-t blur-sm ${look.glow}`} />}
         {/* Keyed by layout: the other layout's keys come in with their own entrance. */}
-        <div key={layout} className="relative flex flex-col items-center gap-1.5">
+        <div key={layout} ref={keysBox} className="relative flex flex-col items-center gap-1.5">
           {rows.map((row, r) => (
             <div key={r} className="flex justify-center gap-0.5">
               {row.map((cap, i) => {
