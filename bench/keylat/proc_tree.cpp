@@ -105,8 +105,8 @@ std::vector<ProcessMemory> memory_by_process(const std::vector<pid_t>& pids) {
     for (const pid_t pid : pids) {
         ProcessMemory m;
         m.pid = pid;
-        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-        if (!std::getline(comm, m.name)) continue;
+        m.name = command_name(pid);
+        if (m.name.empty()) continue;  // ended
         std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
         const auto field = [](const std::string& line, const char* key, std::uint64_t& into) {
             const std::size_t n = std::char_traits<char>::length(key);

@@ -231,58 +231,28 @@ const noPress = () => null;
 /**
  * The feed's key presses: a new press is a change of the pressed key to a non-empty value. Each
  * press is a new object, and nothing else is: a release or a held key's repeat does not re-render
- * the keyboard, which has nothing to change for them.
- *
- * With `afterFrame` a press is shown only once the frame that draws it in the typing text is out.
- * Changed in one frame, the text and a key far below it make one area of everything between them
- * to redraw, which in software rendering doubles the work of a key and holds the text back; apart,
- * each frame redraws only its own small change.
+ * the keyboard, which has nothing to change for them. A press is taken from the feed at once, as
+ * its release may come before the next frame.
  */
-function pressesOf(feed: RunFeed, afterFrame: boolean) {
+function pressesOf(feed: RunFeed) {
   let last = '';
-  let shown = NO_PRESS;
-  // A press is taken from the feed at once, as its release may come before the next frame.
-  const check = () => {
-    const key = feed.get().pressedKey;
-    if (key === last) return null;
-    last = key;
-    return key === '' ? null : { key };
-  };
+  let current = NO_PRESS;
   return {
-    get: () => shown,
-    subscribe: (listener: () => void) => {
-      let frame = 0;
-      let timer = 0;
-      let waiting: Press | null = null;
-      const show = () => {
-        frame = timer = 0;
-        if (waiting === null) return;
-        shown = waiting;
-        waiting = null;
+    get: () => current,
+    subscribe: (listener: () => void) =>
+      feed.subscribe(() => {
+        const key = feed.get().pressedKey;
+        if (key === last) return;
+        last = key;
+        if (key === '') return;
+        current = { key };
         listener();
-      };
-      const stop = feed.subscribe(() => {
-        const press = check();
-        if (press === null) return;
-        if (!afterFrame) {
-          shown = press;
-          listener();
-          return;
-        }
-        waiting = press;
-        if (frame === 0 && timer === 0) frame = requestAnimationFrame(() => (timer = window.setTimeout(show, 0)));
-      });
-      return () => {
-        stop();
-        cancelAnimationFrame(frame);
-        clearTimeout(timer);
-      };
-    },
+      }),
   };
 }
 
-function usePresses(feed: RunFeed | undefined, afterFrame: boolean): Press | null {
-  const presses = useMemo(() => (feed ? pressesOf(feed, afterFrame) : null), [feed, afterFrame]);
+function usePresses(feed: RunFeed | undefined): Press | null {
+  const presses = useMemo(() => (feed ? pressesOf(feed) : null), [feed]);
   return useSyncExternalStore(presses?.subscribe ?? noSubscription, presses?.get ?? noPress);
 }
 
@@ -295,7 +265,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
   const light = effects === 'light';
   // Light effects light the keys without React (see the press painter below).
   const painted = light && feed !== undefined && map === undefined;
-  const fed = usePresses(painted ? undefined : feed, false);
+  const fed = usePresses(painted ? undefined : feed);
   const [theme, setTheme] = useState<ThemeName>('default');
   // Fitted to the window at once, so a narrow window never shows the full layout first.
   const [fit, setFit] = useState(() => fitLayout('full', window.innerWidth));
@@ -346,32 +316,51 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
 
   // The press painter (light effects): a press moves `data-lit` from the caps it left to the caps
   // it lights and clicks, and nothing re-renders. In software rendering a render of the keyboard
-  // cost as much as drawing the key. The key lights in the frame after the typing text shows the
-  // press: changed in one frame, the two far-apart changes are redrawn as one area.
+  // cost as much as drawing the key. Every press clicks and joins the list at once; the light
+  // follows in the frame after the typing text shows the press, for the newest press of that
+  // frame: changed in one frame, the two far-apart changes are redrawn as one area.
   useEffect(() => {
     if (!painted || !feed) return;
-    // Every press clicks and joins the list at once; the light shows only the newest press of a frame.
-    const heard = pressesOf(feed, false);
-    const shown = pressesOf(feed, true);
-    let litCaps: Element[] = [];
-    let count = 0;
-    const stopHearing = heard.subscribe(() => {
-      player.current?.play();
-      painterRecent.current = pushRecent(painterRecent.current, { id: ++count, key: heard.get().key.toLowerCase() });
-      if (historyOpen.current) setRecent(painterRecent.current);
-    });
-    const stopShowing = shown.subscribe(() => {
-      const key = shown.get().key.toLowerCase();
-      for (const el of litCaps) el.removeAttribute('data-lit');
-      litCaps = [];
-      for (const el of keysBox.current?.querySelectorAll('[data-key]') ?? []) {
-        if (el.getAttribute('data-key')!.toLowerCase() === key) litCaps.push(el);
+    const presses = pressesOf(feed);
+    let litCaps: readonly Element[] = [];
+    // The caps by lower-case value, found once per set of keys (a new layout brings new ones).
+    let capsOf: { box: HTMLElement; byKey: Map<string, Element[]> } | null = null;
+    const capsFor = (key: string): readonly Element[] => {
+      const box = keysBox.current;
+      if (!box) return [];
+      if (capsOf?.box !== box) {
+        const byKey = new Map<string, Element[]>();
+        for (const el of box.querySelectorAll('[data-key]')) {
+          const value = el.getAttribute('data-key')!.toLowerCase();
+          byKey.set(value, [...(byKey.get(value) ?? []), el]);
+        }
+        capsOf = { box, byKey };
       }
+      return capsOf.byKey.get(key) ?? [];
+    };
+    let count = 0;
+    let waiting: string | null = null;
+    let frame = 0;
+    let timer = 0;
+    const light = () => {
+      frame = timer = 0;
+      for (const el of litCaps) el.removeAttribute('data-lit');
+      litCaps = capsFor(waiting!);
+      waiting = null;
       for (const el of litCaps) el.setAttribute('data-lit', 'true');
+    };
+    const stop = presses.subscribe(() => {
+      const key = presses.get().key.toLowerCase();
+      player.current?.play();
+      painterRecent.current = pushRecent(painterRecent.current, { id: ++count, key });
+      if (historyOpen.current) setRecent(painterRecent.current);
+      waiting = key;
+      if (frame === 0 && timer === 0) frame = requestAnimationFrame(() => (timer = window.setTimeout(light, 0)));
     });
     return () => {
-      stopHearing();
-      stopShowing();
+      stop();
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
       for (const el of litCaps) el.removeAttribute('data-lit');
     };
   }, [painted, feed]);
