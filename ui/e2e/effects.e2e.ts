@@ -129,7 +129,9 @@ describe('light effects', () => {
           lit: [...document.querySelectorAll('[data-lit]')].map((k) => (k as HTMLElement).dataset.key),
         };
       });
-    expect(await state()).toMatchObject({ current: 3, cursorOnIt: true, cursorColour: 'rgb(99, 102, 241)' });
+    // Waited for: on a busy machine the text's face may arrive after the first keys, and the
+    // cursor is placed again once it has.
+    await expect.poll(state).toMatchObject({ current: 3, cursorOnIt: true, cursorColour: 'rgb(99, 102, 241)' });
     await expect.poll(async () => (await state()).lit).toEqual([text[2]]);
 
     // The frame that draws a key in the text leaves the keyboard as it was; the keyboard follows
