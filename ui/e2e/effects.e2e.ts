@@ -215,6 +215,49 @@ describe('light effects', () => {
     await context.close();
   });
 
+  it('stars: one still layer draws what the three still layers drew', async () => {
+    const { page, context } = await openWith('/', 'stored choice');
+    await page.locator('[data-testid="level-card"]').first().waitFor();
+    await page.evaluate(() => document.fonts.ready);
+    // Only the background and the stars: the content would cover most of the tile.
+    await page.addStyleTag({ content: 'header, main { visibility: hidden !important; }' });
+    const layers = () =>
+      page.evaluate(() => ['stars', 'stars2', 'stars3'].map((c) => getComputedStyle(document.querySelector(`.${c}`)!).display));
+    expect(await layers()).toEqual(['block', 'none', 'none']);
+    const one = await page.screenshot({ type: 'png' });
+    // The three layers as full effects draw them, held still.
+    await page.addStyleTag({ content: '.stars, .stars2, .stars3 { display: block !important; opacity: 0.1 !important; }' });
+    expect(await layers()).toEqual(['block', 'block', 'block']);
+    const three = await page.screenshot({ type: 'png' });
+    // Decoded by the browser itself: the largest difference of any channel of any pixel, and how
+    // many pixels the stars light at all (a blank background would compare equal too).
+    const diff = await page.evaluate(async ([a, b]) => {
+      const pixels = async (png: string) => {
+        const img = new Image();
+        img.src = `data:image/png;base64,${png}`;
+        await img.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = img.width;
+        canvas.height = img.height;
+        const g = canvas.getContext('2d')!;
+        g.drawImage(img, 0, 0);
+        return g.getImageData(0, 0, img.width, img.height).data;
+      };
+      const [x, y] = [await pixels(a!), await pixels(b!)];
+      let max = 0;
+      let lit = 0;
+      for (let i = 0; i < x.length; i += 4) {
+        for (let c = 0; c < 3; c++) max = Math.max(max, Math.abs(x[i + c]! - y[i + c]!));
+        if (x[i]! + x[i + 1]! + x[i + 2]! > 200) lit++;
+      }
+      return { max, lit };
+    }, [one.toString('base64'), three.toString('base64')]);
+    expect(diff.lit).toBeGreaterThan(100);
+    // Three blends round three times, one blend once: a few levels apart at the stars' edges.
+    expect(diff.max).toBeLessThanOrEqual(4);
+    await context.close();
+  });
+
   it('a new line moves the lines inside the typing box, not the page', async () => {
     const { page, context } = await openWith('/level/40', 'software rendering');
     await page.locator('[data-typing-text]').waitFor();
