@@ -1,6 +1,8 @@
 // The least a WebKitGTK window costs: a GTK window of the application's size holding a web view
 // that shows a few lines of HTML, under the renderer settings the application uses. Prints
 // "ready" once the page has loaded and runs until SIGTERM, for memory figures to compare with.
+// Given an address, shows that page instead (bench/page-memory.sh weighs parts of the interface
+// in the same window).
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -38,7 +40,7 @@ gboolean on_sigterm(gpointer) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     // As the application does: without a GPU render node, WebKit's older drawing path.
     if (!has_render_node()) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -53,7 +55,10 @@ int main() {
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     g_unix_signal_add(SIGTERM, on_sigterm, nullptr);
-    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, nullptr);
+    if (argc > 1)
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+    else
+        webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, nullptr);
     gtk_widget_show_all(window);
     gtk_main();
     return 0;
