@@ -8,7 +8,10 @@
 #
 # Environment: BUILD (build folder to measure, default build), EFFECTS ("light full"),
 # RATES ("10 20", keys per second), COUNT (keys typed of the level 40 text, 300),
-# IDLE_SECONDS (10), PEER (1 runs klavaro, 0 skips it), TRACE_DIR (a folder for per-key traces).
+# IDLE_SECONDS (10), PEER (1 runs klavaro, 0 skips it), TRACE_DIR (a folder for per-key traces),
+# ROUNDS (0; n > 0 replaces all of the above by n rounds that alternate each effects mode and
+# klavaro on the level 40 text at the first rate, for CPU per key with its spread: on a shared
+# machine one run of either can be 3 ms per key off).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -17,6 +20,7 @@ RATES=${RATES:-10 20}
 COUNT=${COUNT:-300}
 IDLE_SECONDS=${IDLE_SECONDS:-10}
 PEER=${PEER:-1}
+ROUNDS=${ROUNDS:-0}
 export CLAVORA_APP=$BUILD/clavora CLAVORA_TESTSHELL=$BUILD/tests/clavora-testshell
 KEYLAT=$BUILD/tools/clavora-keylat
 TRACE_DIR=${TRACE_DIR:-}
@@ -199,6 +203,54 @@ if [ "$PEER" = 1 ]; then
     if command -v klavaro >/dev/null; then have_peer=1; else echo "(klavaro is not installed: no peer figures)"; fi
 fi
 
+# Types the level 40 text with the given effects and rate; the first run also keeps the text for
+# the peer.
+level40_run() {
+    local effects=$1 rate=$2 args=()
+    open_screen "$effects" /level/40
+    read_layout
+    [ -s "$WORK/peer.txt" ] || layout_text "$WORK/layout" >"$WORK/peer.txt"
+    [ "$effects" = light ] && args=(--area "$AREA")
+    type_run "clavora $effects (page: $(page_effects)), /level/40" "$rate" "$COUNT" "${args[@]}"
+    close_screen
+}
+
+# CPU per key (ms) in keylat's output.
+cpu_of() { awk '$1 == "CPU" { print $2 }' "$1"; }
+
+if [ "$ROUNDS" -gt 0 ]; then
+    rate=${RATES%% *}
+    echo
+    echo "== CPU per key in $ROUNDS alternated rounds: /level/40, the first $COUNT characters, $rate keys/s"
+    declare -A CPU_RUNS
+    for round in $(seq 1 "$ROUNDS"); do
+        line="round $round (load $(cut -d' ' -f1 /proc/loadavg)):"
+        for effects in $EFFECTS; do
+            level40_run "$effects" "$rate" >"$WORK/run.out"
+            CPU_RUNS[$effects]+="$(cpu_of "$WORK/run.out") "
+            line+=" clavora $effects $(cpu_of "$WORK/run.out")"
+        done
+        if [ $have_peer = 1 ]; then
+            klavaro_run "$rate" >"$WORK/run.out"
+            klavaro_stop
+            CPU_RUNS[klavaro]+="$(cpu_of "$WORK/run.out") "
+            line+=", klavaro $(cpu_of "$WORK/run.out")"
+        fi
+        echo "  $line ms per key"
+    done
+    median_of() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+    peer_median=$(echo "${CPU_RUNS[klavaro]:-}" | median_of)
+    for effects in $EFFECTS; do
+        m=$(echo "${CPU_RUNS[$effects]}" | median_of)
+        ratio=""
+        [ -n "$peer_median" ] && ratio=$(awk -v a="$m" -v b="$peer_median" 'BEGIN { printf ", %.2f x klavaro", a / b }')
+        echo "  clavora $effects: median $m ms per key (runs: ${CPU_RUNS[$effects]% })$ratio"
+    done
+    [ -n "$peer_median" ] && echo "  klavaro: median $peer_median ms per key (runs: ${CPU_RUNS[klavaro]% })"
+    echo "(load average $(cut -d' ' -f1-3 /proc/loadavg) at the end)"
+    exit 0
+fi
+
 declare -A IDLE PSS_HOME PSS_DONE MEMORY_HOME
 
 echo
@@ -206,13 +258,7 @@ echo "== /level/40, the first $COUNT characters"
 for rate in $RATES; do
     echo "-- $rate keys/s"
     for effects in $EFFECTS; do
-        open_screen "$effects" /level/40
-        read_layout
-        [ -s "$WORK/peer.txt" ] || layout_text "$WORK/layout" >"$WORK/peer.txt"
-        args=()
-        [ "$effects" = light ] && args=(--area "$AREA")
-        type_run "clavora $effects (page: $(page_effects)), /level/40" "$rate" "$COUNT" "${args[@]}"
-        close_screen
+        level40_run "$effects" "$rate"
     done
     if [ $have_peer = 1 ]; then
         klavaro_run "$rate"
