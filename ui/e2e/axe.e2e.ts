@@ -168,6 +168,14 @@ const SCENES: Record<string, Scene> = {
     reach: async (page) => {
       await page.getByTestId('menu-button').click();
       await page.getByTestId('menu-drawer').waitFor();
+      // Its entries fade in one after another: while a later one still waits for its turn the
+      // page holds still for a moment, and a busy machine makes that moment long enough to pass
+      // for settled. The entrance is over when every entry is fully opaque.
+      await page.waitForFunction(
+        () => [...document.querySelectorAll<HTMLElement>('#menu-drawer[style], #menu-drawer [style]')].every((el) => el.style.opacity === '' || el.style.opacity === '1'),
+        undefined,
+        { polling: 100, timeout: 30_000 },
+      );
     },
   },
   'the "Progress cannot be saved" notice': {
