@@ -9,9 +9,10 @@
 # Environment: BUILD (build folder to measure, default build), EFFECTS ("light full"),
 # RATES ("10 20", keys per second), COUNT (keys typed of the level 40 text, 300),
 # IDLE_SECONDS (10), PEER (1 runs klavaro, 0 skips it), TRACE_DIR (a folder for per-key traces),
-# ROUNDS (0; n > 0 replaces all of the above by n rounds that alternate each effects mode and
-# klavaro on the level 40 text at the first rate, for CPU per key with its spread: on a shared
-# machine one run of either can be 3 ms per key off).
+# ROUNDS (0; n > 0 replaces all of the above by n rounds that alternate each effects mode, the
+# engine's floor (see floor_run) and klavaro on the level 40 text at the first rate, for CPU per
+# key with its spread, by process and by thread: on a shared machine one run of either can be
+# 3 ms per key off).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -189,6 +190,46 @@ klavaro_run() {
         --label "klavaro (native GTK, fluidity exercise, same text)" 2>&1 | grep -v '^predicted-scroll '
 }
 
+# ---- the engine's floor ------------------------------------------------------------------
+
+# The least any page in this engine can cost per key: the bare WebKitGTK window showing the same
+# text, where a key only recolours one character (no sound, no figures, no keyboard). What Clavora
+# costs above it is the interface's; what it costs above klavaro is the engine's.
+floor_run() {
+    local rate=$1
+    fresh_home
+    node -e 'const t = require("fs").readFileSync(process.argv[1], "utf8");
+        const esc = (c) => ({ "<": "&lt;", ">": "&gt;", "&": "&amp;", " ": "&nbsp;" })[c] ?? c;
+        process.stdout.write(`<!doctype html><html><head><meta charset="utf-8"><style>
+body { background: #0f172a; color: #64748b; font: 24px monospace; margin: 48px; line-height: 1.6 }
+.d { color: #4ade80 }</style></head><body><div id="t">${[...t].map((c) => `<span>${esc(c)}</span>`).join("")}</div>
+<script>const s = document.getElementById("t").children; let i = 0;
+addEventListener("keydown", (e) => { if (e.key.length === 1 && i < s.length) s[i++].className = "d"; });</script></body></html>`)' \
+        "$WORK/peer.txt" >"$WORK/floor.html"
+    coproc FLOORVIEW { exec "$BARE" "file://$WORK/floor.html" 2>/dev/null; }
+    FLOOR_PID=$FLOORVIEW_PID
+    STARTED_PIDS+=("$FLOOR_PID")
+    local line="" fwin=""
+    IFS= read -r -t 60 line <&"${FLOORVIEW[0]}"
+    [ "$line" = ready ] || { echo "  the bare WebKitGTK page did not load"; return 1; }
+    for _ in $(seq 1 100); do
+        fwin=$(xdotool search --onlyvisible --pid "$FLOOR_PID" 2>/dev/null | head -n1)
+        [ -n "$fwin" ] && break
+        sleep 0.1
+    done
+    [ -n "$fwin" ] || { echo "  no window for the bare page"; return 1; }
+    sleep 1
+    xdotool windowfocus --sync "$fwin" || return 1
+    "${TIMER[@]}" "$KEYLAT" type --window "$fwin" --rate "$rate" --text "$WORK/peer.txt" --count "$COUNT" \
+        --pid "$FLOOR_PID" --label "bare WebKitGTK page, one character recoloured per key, same text" 2>&1 |
+        grep -v '^predicted-scroll '
+}
+
+floor_stop() {
+    kill "$FLOOR_PID" 2>/dev/null
+    wait "$FLOOR_PID" 2>/dev/null
+}
+
 # ---- runs ---------------------------------------------------------------------------------
 
 echo "Key to pixels in the real window: Xvfb 1920x1080, software rendering, $(nproc) cores shared with whatever else"
@@ -217,6 +258,8 @@ level40_run() {
 
 # CPU per key (ms) in keylat's output.
 cpu_of() { awk '$1 == "CPU" { print $2 }' "$1"; }
+# Keeps a run's threads lines (ms per key by thread, per process) for the round's report.
+threads_of() { sed -n "s/^    threads of /    $1, /p" "$2" >>"$WORK/threads"; }
 
 if [ "$ROUNDS" -gt 0 ]; then
     rate=${RATES%% *}
@@ -228,15 +271,26 @@ if [ "$ROUNDS" -gt 0 ]; then
         for effects in $EFFECTS; do
             level40_run "$effects" "$rate" >"$WORK/run.out"
             CPU_RUNS[$effects]+="$(cpu_of "$WORK/run.out") "
+            threads_of "clavora $effects" "$WORK/run.out"
             line+=" clavora $effects $(cpu_of "$WORK/run.out")"
         done
+        if [ -x "$BARE" ]; then
+            floor_run "$rate" >"$WORK/run.out"
+            floor_stop
+            CPU_RUNS[floor]+="$(cpu_of "$WORK/run.out") "
+            threads_of "bare page" "$WORK/run.out"
+            line+=", bare page $(cpu_of "$WORK/run.out")"
+        fi
         if [ $have_peer = 1 ]; then
             klavaro_run "$rate" >"$WORK/run.out"
             klavaro_stop
             CPU_RUNS[klavaro]+="$(cpu_of "$WORK/run.out") "
+            threads_of klavaro "$WORK/run.out"
             line+=", klavaro $(cpu_of "$WORK/run.out")"
         fi
         echo "  $line ms per key"
+        cat "$WORK/threads" 2>/dev/null
+        rm -f "$WORK/threads"
     done
     median_of() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
     peer_median=$(echo "${CPU_RUNS[klavaro]:-}" | median_of)
@@ -246,6 +300,12 @@ if [ "$ROUNDS" -gt 0 ]; then
         [ -n "$peer_median" ] && ratio=$(awk -v a="$m" -v b="$peer_median" 'BEGIN { printf ", %.2f x klavaro", a / b }')
         echo "  clavora $effects: median $m ms per key (runs: ${CPU_RUNS[$effects]% })$ratio"
     done
+    if [ -n "${CPU_RUNS[floor]:-}" ]; then
+        m=$(echo "${CPU_RUNS[floor]}" | median_of)
+        ratio=""
+        [ -n "$peer_median" ] && ratio=$(awk -v a="$m" -v b="$peer_median" 'BEGIN { printf ", %.2f x klavaro", a / b }')
+        echo "  bare WebKitGTK page, one character per key: median $m ms per key (runs: ${CPU_RUNS[floor]% })$ratio"
+    fi
     [ -n "$peer_median" ] && echo "  klavaro: median $peer_median ms per key (runs: ${CPU_RUNS[klavaro]% })"
     echo "(load average $(cut -d' ' -f1-3 /proc/loadavg) at the end)"
     exit 0

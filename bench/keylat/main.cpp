@@ -607,6 +607,8 @@ int run_type(const Args& args) {
     const int fd = XConnectionNumber(d);
     const auto tree_at_start = app ? process_tree(app) : std::vector<pid_t>{};
     const auto ticks_start = cpu_ticks_each(tree_at_start);
+    std::vector<std::map<std::string, std::uint64_t>> threads_start;
+    for (const pid_t pid : tree_at_start) threads_start.push_back(cpu_ticks_by_thread(pid));
     const double start = now_ms() + 50;
     double last_look = 0;
     double all_shown_at = NAN;
@@ -696,6 +698,8 @@ int run_type(const Args& args) {
         write_trace(args.get("trace"), text, sent_at, by_cursor, by_area, start, layout ? &*layout : nullptr);
 
     const auto ticks_end = cpu_ticks_each(tree_at_start);
+    std::vector<std::map<std::string, std::uint64_t>> threads_end;
+    for (const pid_t pid : tree_at_start) threads_end.push_back(cpu_ticks_by_thread(pid));
     if (cursor) report("cursor", by_cursor, sent_at, count, &*layout);
     if (area) report("pixel change", by_area, sent_at, count, layout ? &*layout : nullptr);
     if (cursor) report_slow(by_cursor, sent_at, count, &*layout);
@@ -715,6 +719,26 @@ int run_type(const Args& args) {
         }
         std::printf("  CPU           %.1f ms per key (user + system, %zu processes: %s)\n",
                     static_cast<double>(total) * per_key, tree_at_start.size(), each.c_str());
+        // Inside each busy process, its threads by name (a thread born during the run counts
+        // whole; one that ended during it is missing).
+        for (std::size_t i = 0; i < tree_at_start.size(); ++i) {
+            std::vector<std::pair<double, std::string>> spent;
+            for (const auto& [name, end] : threads_end[i]) {
+                const auto it = threads_start[i].find(name);
+                const std::uint64_t begin = it == threads_start[i].end() ? 0 : it->second;
+                const double ms = end >= begin ? static_cast<double>(end - begin) * per_key : 0;
+                if (ms >= 0.1) spent.emplace_back(ms, name);
+            }
+            if (spent.size() < 2) continue;
+            std::sort(spent.begin(), spent.end(), std::greater<>());
+            std::string line;
+            for (const auto& [ms, name] : spent) {
+                char part[96];
+                std::snprintf(part, sizeof part, "%s%s %.1f", line.empty() ? "" : ", ", name.c_str(), ms);
+                line += part;
+            }
+            std::printf("    threads of %s: %s\n", command_name(tree_at_start[i]).c_str(), line.c_str());
+        }
     }
     // Only a run that showed every key ends where the page's own scroll can be checked.
     if (layout && by_cursor.shown == count) std::printf("predicted-scroll %.0f\n", layout->final_scroll(count));

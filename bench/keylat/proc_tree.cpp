@@ -77,6 +77,29 @@ std::vector<std::uint64_t> cpu_ticks_each(const std::vector<pid_t>& pids) {
     return out;
 }
 
+std::map<std::string, std::uint64_t> cpu_ticks_by_thread(pid_t pid) {
+    std::map<std::string, std::uint64_t> out;
+    const std::string task = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(task, ec)) {
+        const std::string tid = entry.path().filename().string();
+        std::ifstream in(task + "/" + tid + "/stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        // "tid (name) state ...": the name may hold spaces and parentheses.
+        const auto open = line.find('(');
+        const auto close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::vector<std::string> f;
+        for (std::string tok; rest >> tok;) f.push_back(tok);
+        if (f.size() < 13) continue;
+        out[line.substr(open + 1, close - open - 1)] +=
+            std::strtoull(f[11].c_str(), nullptr, 10) + std::strtoull(f[12].c_str(), nullptr, 10);
+    }
+    return out;
+}
+
 std::string command_name(pid_t pid) {
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::string name;

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ std::uint64_t cpu_ticks(const std::vector<pid_t>& pids);
 
 // The same, per process, in the order of `pids` (0 for a process that has ended).
 std::vector<std::uint64_t> cpu_ticks_each(const std::vector<pid_t>& pids);
+
+// User plus system clock ticks of one process's threads alive now, summed by thread name (a
+// pool's threads share one): what inside a process does the work, such as a web process's main
+// thread beside its audio and message threads. Empty once the process has ended.
+std::map<std::string, std::uint64_t> cpu_ticks_by_thread(pid_t pid);
 
 // A process's command name ("" once it has ended).
 std::string command_name(pid_t pid);
