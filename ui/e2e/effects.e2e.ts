@@ -258,6 +258,30 @@ describe('light effects', () => {
     await context.close();
   });
 
+  // Placed by the flow, a visually hidden element is laid out and redrawn whenever its container
+  // is laid out again; WebKit joins a frame's redraws into one rectangle, so its one pixel above
+  // the text stretched each lit key's redraw over half the window.
+  it.each<[string, string, Record<string, string>?]>([
+    ['level', '/level/1'],
+    ['chapter', '/stories/the-tiger-king/1'],
+    ['practice', '/practice', withStats],
+  ])('the %s screen pins its text for screen readers to its container corner', async (_name, path, storage) => {
+    const { page, context } = await openWith(path, 'software rendering', storage);
+    await page.locator('[data-typing-text]').waitFor();
+    const hidden = await page.evaluate(() =>
+      [...document.querySelectorAll('body *')]
+        .filter((el) => {
+          const s = getComputedStyle(el);
+          return s.position === 'absolute' && s.overflow === 'hidden' && el.getBoundingClientRect().width <= 1;
+        })
+        .map((el) => ({ text: el.textContent!.slice(0, 24), top: getComputedStyle(el).top, left: getComputedStyle(el).left })),
+    );
+    // The typing area's description and the text read whole, at least, on every typing screen.
+    expect(hidden.length).toBeGreaterThanOrEqual(2);
+    for (const h of hidden) expect(h).toEqual({ text: h.text, top: '0px', left: '0px' });
+    await context.close();
+  });
+
   it('a new line moves the lines inside the typing box, not the page', async () => {
     const { page, context } = await openWith('/level/40', 'software rendering');
     await page.locator('[data-typing-text]').waitFor();
