@@ -27,7 +27,7 @@ KEYLAT=$BUILD/tools/clavora-keylat
 TRACE_DIR=${TRACE_DIR:-}
 BARE=$BUILD/tools/clavora-bench-webview
 if [ ! -x "$KEYLAT" ]; then
-    echo "skipped: $KEYLAT is not built (it needs libxtst-dev, libxdamage-dev and libxext-dev)"
+    echo "skipped: $KEYLAT is not built (it needs libxtst-dev, libxdamage-dev, libxfixes-dev and libxext-dev)"
     exit 0
 fi
 # The timer runs ahead of the programs it times where the system allows it, so that its own

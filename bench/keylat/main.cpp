@@ -26,6 +26,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
 #include <sys/types.h>
@@ -374,9 +375,10 @@ using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 // Damage objects on the window and every window inside it: GTK may draw into a child.
 class DamageWatch {
 public:
-    DamageWatch(Display* d, Window w) : display_(d) { add(w); }
+    DamageWatch(Display* d, Window w) : display_(d), parts_(XFixesCreateRegion(d, nullptr, 0)) { add(w); }
     ~DamageWatch() {
         for (const Damage dmg : damages_) XDamageDestroy(display_, dmg);
+        XFixesDestroyRegion(display_, parts_);
     }
     DamageWatch(const DamageWatch&) = delete;
     DamageWatch& operator=(const DamageWatch&) = delete;
@@ -390,11 +392,21 @@ public:
             XNextEvent(display_, &ev);
             if (ev.type == event_base + XDamageNotify) {
                 any = true;
-                XDamageSubtract(display_, reinterpret_cast<XDamageNotifyEvent*>(&ev)->damage, None, None);
+                XDamageSubtract(display_, reinterpret_cast<XDamageNotifyEvent*>(&ev)->damage, None, parts_);
+                int n = 0;
+                if (XRectangle* rects = XFixesFetchRegion(display_, parts_, &n)) {
+                    for (int i = 0; i < n; ++i) redrawn_ += static_cast<double>(rects[i].width) * rects[i].height;
+                    XFree(rects);
+                }
             }
         }
         return any;
     }
+
+    // Pixels the window's drawing has covered so far, as X reports it: the toolkit joins a
+    // frame's changes into the rectangles it redraws, so this counts what was redrawn, not
+    // what changed.
+    double redrawn() const { return redrawn_; }
 
 private:
     void add(Window w) {
@@ -411,7 +423,9 @@ private:
         }
     }
     Display* display_;
+    XserverRegion parts_;
     std::vector<Damage> damages_;
+    double redrawn_ = 0;
 };
 
 int x_error_handler(Display*, XErrorEvent* e) {
@@ -607,6 +621,7 @@ int run_type(const Args& args) {
     const int fd = XConnectionNumber(d);
     const auto tree_at_start = app ? process_tree(app) : std::vector<pid_t>{};
     const auto ticks_start = cpu_ticks_each(tree_at_start);
+    const double redrawn_start = damage.redrawn();
     std::vector<std::map<std::string, std::uint64_t>> threads_start;
     for (const pid_t pid : tree_at_start) threads_start.push_back(cpu_ticks_by_thread(pid));
     const double start = now_ms() + 50;
@@ -704,6 +719,9 @@ int run_type(const Args& args) {
     if (area) report("pixel change", by_area, sent_at, count, layout ? &*layout : nullptr);
     if (cursor) report_slow(by_cursor, sent_at, count, &*layout);
     else if (area) report_slow(by_area, sent_at, count, nullptr);
+    damage.drain(damage_event);
+    std::printf("  redrawn       %.0f px per key (rectangles the window drew, as X reports them)\n",
+                (damage.redrawn() - redrawn_start) / static_cast<double>(count));
     if (app) {
         // The total, then each process's share: where a key's work is done (page, window, storage).
         const double per_key = 1000.0 / static_cast<double>(ticks_per_second()) / static_cast<double>(count);
