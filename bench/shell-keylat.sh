@@ -131,6 +131,21 @@ memory() { "$KEYLAT" memory --pid "$1"; }
 
 # ---- klavaro ----------------------------------------------------------------------------
 
+# Waits up to 10 s for a visible window matching the xdotool search arguments, lets it settle,
+# focuses it and prints its id.
+focus_window() {
+    local win=""
+    for _ in $(seq 1 100); do
+        win=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n1)
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+    [ -n "$win" ] || return 1
+    sleep 1
+    xdotool windowfocus --sync "$win" >/dev/null || return 1
+    echo "$win"
+}
+
 klavaro_start() {
     fresh_home
     mkdir -p "$XDG_CONFIG_HOME/klavaro" "$XDG_CONFIG_HOME/gtk-3.0"
@@ -161,15 +176,7 @@ EOF
     LANG=C klavaro >"$WORK/klavaro.out" 2>&1 &
     KLAVARO_PID=$!
     STARTED_PIDS+=("$KLAVARO_PID")
-    KWIN=""
-    for _ in $(seq 1 100); do
-        KWIN=$(xdotool search --onlyvisible --name '^Klavaro - Fluid' 2>/dev/null | head -n1)
-        [ -n "$KWIN" ] && break
-        sleep 0.1
-    done
-    [ -n "$KWIN" ] || { echo "  klavaro did not open its fluidity exercise"; return 1; }
-    sleep 1
-    xdotool windowfocus --sync "$KWIN" || return 1
+    KWIN=$(focus_window --name '^Klavaro - Fluid') || { echo "  klavaro did not open its fluidity exercise"; return 1; }
     # Its first key only starts the exercise.
     xdotool key space
     sleep 1
@@ -212,14 +219,7 @@ addEventListener("keydown", (e) => { if (e.key.length === 1 && i < s.length) s[i
     local line="" fwin=""
     IFS= read -r -t 60 line <&"${FLOORVIEW[0]}"
     [ "$line" = ready ] || { echo "  the bare WebKitGTK page did not load"; return 1; }
-    for _ in $(seq 1 100); do
-        fwin=$(xdotool search --onlyvisible --pid "$FLOOR_PID" 2>/dev/null | head -n1)
-        [ -n "$fwin" ] && break
-        sleep 0.1
-    done
-    [ -n "$fwin" ] || { echo "  no window for the bare page"; return 1; }
-    sleep 1
-    xdotool windowfocus --sync "$fwin" || return 1
+    fwin=$(focus_window --pid "$FLOOR_PID") || { echo "  no window for the bare page"; return 1; }
     "${TIMER[@]}" "$KEYLAT" type --window "$fwin" --rate "$rate" --text "$WORK/peer.txt" --count "$COUNT" \
         --pid "$FLOOR_PID" --label "bare WebKitGTK page, one character recoloured per key, same text" 2>&1 |
         grep -v '^predicted-scroll '
