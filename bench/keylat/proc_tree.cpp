@@ -14,29 +14,34 @@ namespace clavora::bench {
 namespace {
 
 struct StatFields {
+    std::string name;
     pid_t ppid = 0;
     std::uint64_t utime = 0;
     std::uint64_t stime = 0;
 };
 
-// /proc/<pid>/stat: the command name is in parentheses and may hold spaces, so fields are
-// counted from the last ')'.
-bool read_stat(pid_t pid, StatFields& out) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// A process's or a thread's stat file: the name is in parentheses and may hold spaces and
+// parentheses, so fields are counted from the last ')'.
+bool read_stat_file(const std::string& path, StatFields& out) {
+    std::ifstream in(path);
     std::string line;
     if (!std::getline(in, line)) return false;
+    const auto open = line.find('(');
     const auto close = line.rfind(')');
-    if (close == std::string::npos) return false;
+    if (open == std::string::npos || close == std::string::npos || close < open) return false;
     std::istringstream rest(line.substr(close + 1));
     std::vector<std::string> f;
     for (std::string tok; rest >> tok;) f.push_back(tok);
     // f[0] state, f[1] ppid, ..., f[11] utime, f[12] stime
     if (f.size() < 13) return false;
+    out.name = line.substr(open + 1, close - open - 1);
     out.ppid = static_cast<pid_t>(std::strtol(f[1].c_str(), nullptr, 10));
     out.utime = std::strtoull(f[11].c_str(), nullptr, 10);
     out.stime = std::strtoull(f[12].c_str(), nullptr, 10);
     return true;
 }
+
+bool read_stat(pid_t pid, StatFields& out) { return read_stat_file("/proc/" + std::to_string(pid) + "/stat", out); }
 
 }  // namespace
 
@@ -79,23 +84,10 @@ std::vector<std::uint64_t> cpu_ticks_each(const std::vector<pid_t>& pids) {
 
 std::map<std::string, std::uint64_t> cpu_ticks_by_thread(pid_t pid) {
     std::map<std::string, std::uint64_t> out;
-    const std::string task = "/proc/" + std::to_string(pid) + "/task";
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(task, ec)) {
-        const std::string tid = entry.path().filename().string();
-        std::ifstream in(task + "/" + tid + "/stat");
-        std::string line;
-        if (!std::getline(in, line)) continue;
-        // "tid (name) state ...": the name may hold spaces and parentheses.
-        const auto open = line.find('(');
-        const auto close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close < open) continue;
-        std::istringstream rest(line.substr(close + 1));
-        std::vector<std::string> f;
-        for (std::string tok; rest >> tok;) f.push_back(tok);
-        if (f.size() < 13) continue;
-        out[line.substr(open + 1, close - open - 1)] +=
-            std::strtoull(f[11].c_str(), nullptr, 10) + std::strtoull(f[12].c_str(), nullptr, 10);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        StatFields s;
+        if (read_stat_file(entry.path().string() + "/stat", s)) out[s.name] += s.utime + s.stime;
     }
     return out;
 }
