@@ -160,6 +160,26 @@ describe('light effects', () => {
     await context.close();
   });
 
+  it.each<[string, Signal | null, boolean]>([
+    ['light', 'software rendering', false],
+    ['full', null, true],
+  ])('a lit key in %s effects: bold, with a glow only where a blur is affordable', async (_name, signal, glow) => {
+    const { page, context } = await openWith('/level/1', signal);
+    await page.locator('[data-typing-text]').waitFor();
+    const text = levelByParam('1').sublevels[0]!.text;
+    await page.keyboard.type(text[0]!);
+    const look = () =>
+      page.evaluate(() => {
+        const el = document.querySelector<HTMLElement>('[data-lit]');
+        if (!el) return null;
+        const s = getComputedStyle(el);
+        return { key: el.dataset.key, weight: s.fontWeight, glow: s.boxShadow !== 'none' };
+      });
+    // Waited for: in full effects the light eases in.
+    await expect.poll(look).toEqual({ key: text[0], weight: '700', glow });
+    await context.close();
+  });
+
   it.each<[string, Signal | null]>([
     ['light', 'software rendering'],
     ['full', null],
