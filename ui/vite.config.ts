@@ -19,6 +19,9 @@ export default defineConfig({
     assetsInlineLimit: 0,
     rollupOptions: {
       output: {
+        // Non-ASCII characters escaped: WebKit keeps a script with any character beyond Latin-1 as
+        // two bytes per character, which doubled the main script's source in the page's memory.
+        charset: 'ascii',
         chunkFileNames: 'assets/[name]-[hash].js',
         // Everything but the statistics screens goes in the main script, libraries' own lazy parts too.
         manualChunks: (id) => (/[\\/]ui[\\/]progress[\\/]|virtual:practice-words/.test(id) ? null : 'index'),

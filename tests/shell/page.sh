@@ -12,6 +12,12 @@ css=$(grep -o 'href="/assets/[^"]*\.css"' "$index" | head -n1 | sed 's/^href="//
 [ -n "$js" ] && [ -n "$css" ] || fail "index.html names no script or stylesheet"
 size() { stat -c %s "$CLAVORA_DIST$1"; }
 
+# The scripts are plain ASCII, escapes for anything else: WebKit holds a script with a single
+# character beyond Latin-1 at two bytes per character.
+wide=$(LC_ALL=C grep -l -P '[^\x00-\x7F]' "$CLAVORA_DIST"/assets/*.js)
+[ -z "$wide" ] || fail "scripts with characters beyond ASCII: $wide"
+pass "the scripts are ASCII"
+
 start_testshell
 load=$(expect_line "clavora-test-load: ") || fail "the page never finished loading"
 [ "$load" = "clavora://localhost/" ] || fail "first load was $load"
