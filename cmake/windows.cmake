@@ -63,14 +63,19 @@ find_package(Threads REQUIRED)
 add_library(clavora_core STATIC
   src/core/app_config.cpp
   src/core/asset_table.cpp
+  src/core/backup_download.cpp
   src/core/context_thread.cpp
   src/core/crash_recovery.cpp
   src/core/decompress_zlib.cpp
+  src/core/disk_space_win.cpp
   src/core/icon.cpp
   src/core/resolve.cpp
   src/core/shell_info.cpp
+  src/core/storage_guard.cpp
   src/core/uri.cpp
+  src/core/webview2_storage.cpp
   src/core/win/data_dirs.cpp
+  src/core/win/paths.cpp
   src/core/win/wide_text.cpp
   src/core/win/write_probe.cpp)
 target_include_directories(clavora_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
@@ -102,6 +107,7 @@ target_compile_options(clavora_assets PRIVATE -Wno-overlength-strings)
 # ---- clavora.exe ------------------------------------------------------------------------
 add_executable(clavora WIN32
   src/main.cpp
+  src/platform/win/backup_downloads.cpp
   src/platform/win/shell_win.cpp
   src/platform/win/webview2_host.cpp
   src/platform/win/clavora.rc)
@@ -162,9 +168,12 @@ if(EXISTS ${CLAVORA_GTEST_SOURCE}/CMakeLists.txt)
     tests/unit/icon_test.cpp
     tests/unit/resolve_test.cpp
     tests/unit/shell_info_test.cpp
+    tests/unit/storage_guard_test.cpp
     tests/unit/uri_test.cpp
+    tests/unit/webview2_storage_test.cpp
     tests/unit/webview_start_test.cpp
     tests/unit/win/data_dirs_test.cpp
+    tests/unit/win/paths_test.cpp
     tests/unit/win/wide_text_test.cpp
     tests/unit/win/write_probe_test.cpp)
   set_target_properties(clavora-unit-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CLAVORA_TEST_BIN_DIR})

@@ -1,9 +1,12 @@
 #include "core/backup_download.hpp"
 #include "core/write_probe.hpp"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "core/shell_info.hpp"
 
@@ -12,6 +15,13 @@ namespace clavora::core {
 namespace {
 
 bool absolute(const std::optional<std::string>& p) { return p && !p->empty() && p->front() == '/'; }
+
+// The error of a name that is taken: errno, or the system's code on Windows.
+#ifdef _WIN32
+constexpr int kNameTaken = ERROR_FILE_EXISTS;
+#else
+constexpr int kNameTaken = EEXIST;
+#endif
 
 }  // namespace
 
@@ -58,9 +68,9 @@ std::string join_path(std::string_view folder, std::string_view name) {
 }
 
 std::string download_failure_reason(int error_number) {
-    if (error_number == EEXIST)
-        return std::string("too many files of that name are in the folder (") + std::strerror(error_number) + ")";
-    return folder_failure_reason(error_number, "the folder", "the file could not be written");
+    return folder_failure_reason(error_number, "the folder",
+                                 error_number == kNameTaken ? "too many files of that name are in the folder"
+                                                            : "the file could not be written");
 }
 
 std::string download_report_script(const DownloadReport& report) {

@@ -1,6 +1,6 @@
 #pragma once
 // Where a progress backup the page downloads is written, under which name,
-// and what the page is told afterwards. The GTK backend only carries these
+// and what the page is told afterwards. The backends only carry these
 // decisions out.
 
 #include <functional>
@@ -47,7 +47,8 @@ struct CivilDate {
 [[nodiscard]] std::string join_path(std::string_view folder, std::string_view name);
 
 // Why the file could not be written, in words for the user, e.g. "the folder
-// is not writable (Permission denied)".
+// is not writable (Permission denied)". An errno value; on Windows the
+// system's error code.
 [[nodiscard]] std::string download_failure_reason(int error_number);
 
 // What the page is told when a download has ended: saved at `path` in
@@ -62,6 +63,9 @@ struct DownloadReport {
 // A script that dispatches a "clavora-download" event on window, whose detail
 // is {saved: true, path, folder} or {saved: false, reason}.
 [[nodiscard]] std::string download_report_script(const DownloadReport& report);
+
+// What the page posts to ask for the folder of the latest saved backup.
+inline constexpr std::string_view kOpenFolderMessage = "open-folder";
 
 // A script that dispatches a "clavora-open-folder" event on window whose
 // detail is {reason}: the folder could not be shown.

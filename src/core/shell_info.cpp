@@ -45,6 +45,7 @@ std::string shell_info_script(const ShellInfo& info) {
            ", storageOff: " + (info.storage_off ? "true" : "false") +
            ", lowDiskFree: " + (info.low_disk_free ? std::to_string(*info.low_disk_free) : std::string("null")) +
            ", restoredFrom: " + text_or_null(info.restored_from) +
+           ", savesDownloads: " + (info.saves_downloads ? "true" : "false") +
            "}); window.dispatchEvent(new Event(\"clavora-shell\"));";
 }
 

@@ -17,6 +17,10 @@ struct ShellInfo {
     bool storage_off = false;
     std::optional<std::uint64_t> low_disk_free;  // free bytes, while below the safe margin
     std::optional<std::string> restored_from;    // ISO 8601 time of the copy put back at start
+    // The page's downloads are written and reported by the shell through
+    // window.chrome.webview (WebView2). The GTK shell says so with a message
+    // handler of its own instead.
+    bool saves_downloads = false;
 };
 
 // A JavaScript string literal (JSON) holding the text. The text must be valid
@@ -26,7 +30,7 @@ struct ShellInfo {
 
 // Defines window.clavoraShell as a frozen object {dataFolder: string,
 // storageProblem: string | null, storageOff: boolean, lowDiskFree: number |
-// null, restoredFrom: string | null}, then fires "clavora-shell" on the window
+// null, restoredFrom: string | null, savesDownloads: boolean}, then fires "clavora-shell" on the window
 // so that a running page picks up a change.
 [[nodiscard]] std::string shell_info_script(const ShellInfo& info);
 

@@ -6,18 +6,11 @@
 # fills while the window is open raises the notice within the watch interval
 # and clears it when space returns.
 source "$(dirname "$0")/lib.sh"
-
-DISK="$WORK/disk"
-mkdir -p "$DISK"
-if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=24m,mode=0755 tmpfs "$DISK" 2>"$WORK/mount.log"; then
-    echo "SKIP: cannot mount a tmpfs here (needs root and mount rights): $(cat "$WORK/mount.log" 2>/dev/null)"
-    rm -rf "$WORK"
-    exit 77
-fi
+source "$(dirname "$0")/../small_disk.sh"
 unmount_disk() {
     for pid in "${STARTED_PIDS[@]+"${STARTED_PIDS[@]}"}"; do kill -KILL "$pid" 2>/dev/null; done
     # The web view's helper processes may hold files open a moment longer.
-    umount "$DISK" 2>/dev/null || umount -l "$DISK"
+    unmount_small_disk
     cleanup
 }
 trap unmount_disk EXIT
@@ -28,14 +21,6 @@ export XDG_DATA_HOME="$DISK/data"
 profile="$XDG_DATA_HOME/org.zerin.clavora"
 live="$profile/localstorage"
 
-free_bytes() { echo $(( $(stat -f -c '%a * %S' "$DISK") )); }
-# Leaves about $1 KiB free on the disk with one filler file.
-fill_to() {
-    rm -f "$DISK/filler"
-    local size=$(( $(free_bytes) - $1 * 1024 ))
-    [ "$size" -gt 0 ] && fallocate -l "$size" "$DISK/filler"
-    [ "$(free_bytes)" -le $(( $1 * 1024 + 4096 )) ] || fail "could not fill the disk to $1 KiB free ($(free_bytes))"
-}
 # Checksums of the stored progress: every file of the storage folder but the shared-memory index.
 storage_sums() { (cd "$live" && find . -type f ! -name '*-shm' -print0 | sort -z | xargs -0 sha256sum); }
 

@@ -72,29 +72,33 @@ std::optional<int> probe_writable(const std::string& folder) {
     return failure;
 }
 
-std::string unwritable_reason(int error_number) {
-    const char* what = nullptr;
+std::string folder_failure_reason(int error_number, std::string_view folder, std::string_view otherwise) {
+    std::string what;
     switch (static_cast<DWORD>(error_number)) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
             what = "the disk is full";
             break;
         case ERROR_WRITE_PROTECT:
-            what = "the data folder is on a read-only disk";
+            what = std::string(folder) + " is on a read-only disk";
             break;
         case ERROR_ACCESS_DENIED:
-            what = "the data folder is not writable";
+            what = std::string(folder) + " is not writable";
             break;
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
         case ERROR_DIRECTORY:
-            what = "the data folder is missing";
+            what = std::string(folder) + " is missing";
             break;
         default:
-            what = "files cannot be written in the data folder";
+            what = otherwise;
             break;
     }
-    return std::string(what) + " (" + system_text(static_cast<DWORD>(error_number)) + ")";
+    return what + " (" + system_text(static_cast<DWORD>(error_number)) + ")";
+}
+
+std::string unwritable_reason(int error_number) {
+    return folder_failure_reason(error_number, "the data folder", "files cannot be written in the data folder");
 }
 
 }  // namespace clavora::core

@@ -151,4 +151,9 @@ inline std::string hresult_text(HRESULT hr) {
     return buf;
 }
 
+// "clavora: <what> failed (0x...)" on standard error.
+inline void log_failure(const char* what, HRESULT hr) {
+    std::fprintf(stderr, "clavora: %s failed (%s)\n", what, hresult_text(hr).c_str());
+}
+
 }  // namespace clavora::platform::win

@@ -1,7 +1,7 @@
 // Win32 backend of the shell: one instance per user (a named mutex), the
 // main window at 1200 x 800 logical pixels on any display scale, the data
-// folder, and the dialog for a missing WebView2 runtime. The web view itself
-// is in webview2_host.cpp.
+// folder and its free space, and the dialog for a missing WebView2 runtime.
+// The web view itself is in webview2_host.cpp.
 
 // windows.h first: the others build on it.
 #include <windows.h>
@@ -15,9 +15,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/data_dirs.hpp"
+#include "core/disk_space.hpp"
 #include "core/shell_info.hpp"
+#include "core/storage_guard.hpp"
+#include "core/webview2_storage.hpp"
 #include "core/webview_start.hpp"
 #include "core/wide_text.hpp"
 #include "core/write_probe.hpp"
@@ -33,6 +37,10 @@ namespace {
 constexpr int kFailureStatus = 101;
 // Posted by the web view's callbacks, so that a failure is handled outside them.
 constexpr UINT kWebViewFailed = WM_APP + 1;
+// Every few seconds: one free-space query and a listing of the storage folder;
+// the page hears only of a change.
+constexpr UINT_PTR kSpaceTimer = 1;
+constexpr UINT kSpaceWatchMs = 2000;
 
 struct SetupError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -61,8 +69,15 @@ private:
 };
 
 struct Shell {
+    Shell(const core::AppContext& context, std::wstring name) : ctx(context), class_name(std::move(name)) {}
+
     const core::AppContext& ctx;
     std::wstring class_name;
+    std::string data_folder;
+    std::string storage_folder;  // WebView2's LevelDB folder for the page's storage
+    core::ShellInfo info;
+    bool keep_storage = true;
+    core::SpaceWatch space;
     HWND window = nullptr;
     std::unique_ptr<win::WebViewHost> host;
     int exit_status = 0;
@@ -110,6 +125,17 @@ void show_runtime_missing_dialog() {
     MessageBoxW(nullptr, plain.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
+void watch_space(Shell& shell) {
+    const auto report = shell.space.observe(core::free_disk_bytes(shell.data_folder),
+                                            core::inspect_webview2_storage(shell.storage_folder).bytes);
+    if (!report) return;
+    shell.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
+    if (report->low)
+        std::fprintf(stderr, "clavora: the disk is almost full (%llu bytes free)\n",
+                     static_cast<unsigned long long>(report->free_bytes));
+    if (shell.host) shell.host->tell_page(shell.info);
+}
+
 LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* shell = reinterpret_cast<Shell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     try {
@@ -135,6 +161,9 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
                              suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
                 return 0;
             }
+            case WM_TIMER:
+                if (shell && wparam == kSpaceTimer) watch_space(*shell);
+                return 0;
             case kWebViewFailed:
                 if (!shell) return 0;
                 ShowWindow(hwnd, SW_HIDE);
@@ -207,22 +236,43 @@ HWND create_window(Shell& shell, HINSTANCE instance) {
 }
 
 // Where the profile goes, created if need be, and what the page is told about it.
-std::string prepare_data_folder(const core::AppConfig& config, std::string& start_script) {
-    const core::WebDataDirs dirs = core::web_data_dirs_from_environment(config.identifier);
+void prepare_data_folder(Shell& shell) {
+    const core::WebDataDirs dirs = core::web_data_dirs_from_environment(shell.ctx.config.identifier);
     const std::wstring folder = core::to_wide(dirs.data);
     const int made = SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
     if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS && made != ERROR_FILE_EXISTS)
         throw SetupError("cannot create " + dirs.data + ": " + core::unwritable_reason(made));
 
-    core::ShellInfo info;
-    info.data_folder = dirs.data;
+    shell.data_folder = dirs.data;
+    shell.info.data_folder = dirs.data;
     if (const auto error = core::probe_writable(dirs.data)) {
-        info.storage_problem = core::unwritable_reason(*error);
-        std::fprintf(stderr, "clavora: progress cannot be saved: %s (%s)\n", info.storage_problem->c_str(),
+        shell.info.storage_problem = core::unwritable_reason(*error);
+        std::fprintf(stderr, "clavora: progress cannot be saved: %s (%s)\n", shell.info.storage_problem->c_str(),
                      dirs.data.c_str());
     }
-    start_script = core::shell_info_script(info);
-    return dirs.data;
+}
+
+// Below the safe margin the web view must not open the stored progress: a
+// database that cannot grow may be taken for damaged and started afresh. The
+// page then runs InPrivate and the files stay as they are. (No last good copy
+// here: WebView2's LevelDB files are its own, and are not copied.)
+void prepare_storage(Shell& shell) {
+    shell.storage_folder = core::webview2_storage_folder(shell.data_folder);
+    const core::StorageState storage = core::inspect_webview2_storage(shell.storage_folder);
+    core::StartFacts facts;
+    facts.free_bytes = core::free_disk_bytes(shell.data_folder);
+    facts.live = storage.live;
+    facts.live_bytes = storage.bytes;
+    shell.keep_storage = core::plan_start(facts).open_storage;
+    shell.info.storage_off = !shell.keep_storage;
+    if (!shell.keep_storage)
+        std::fprintf(stderr,
+                     "clavora: the disk is almost full (%llu bytes free, %llu needed): progress is left untouched "
+                     "on disk for this run (%s)\n",
+                     static_cast<unsigned long long>(facts.free_bytes.value_or(0)),
+                     static_cast<unsigned long long>(core::safe_margin(storage.bytes)), shell.data_folder.c_str());
+    if (const auto report = shell.space.observe(facts.free_bytes, storage.bytes))
+        shell.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
 }
 
 // A later start finds the first one's window and brings it to the front.
@@ -263,15 +313,15 @@ int run(const core::AppContext& context) {
     }
 
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    Shell shell{context, id, nullptr, nullptr, 0, core::WebViewStart::Ready, {}};
+    Shell shell(context, id);
     try {
-        std::string start_script;
-        const std::string folder = prepare_data_folder(context.config, start_script);
+        prepare_data_folder(shell);
+        prepare_storage(shell);
         register_window_class(instance, shell.class_name);
         shell.window = create_window(shell, instance);
         HWND window = shell.window;
         shell.host = std::make_unique<win::WebViewHost>(
-            window, context, folder, start_script,
+            window, context, shell.data_folder, shell.info, shell.keep_storage,
             [&shell, window](core::WebViewStart kind, const std::string& what) {
                 if (shell.failure != core::WebViewStart::Ready) return;  // the first failure is the one reported
                 shell.failure = kind;
@@ -288,6 +338,8 @@ int run(const core::AppContext& context) {
         return kFailureStatus;
     }
 
+    if (!SetTimer(shell.window, kSpaceTimer, kSpaceWatchMs, nullptr))
+        std::fprintf(stderr, "clavora: the free space cannot be watched (error %lu)\n", GetLastError());
     ShowWindow(shell.window, SW_SHOWNORMAL);
     UpdateWindow(shell.window);
     SetForegroundWindow(shell.window);

@@ -12,9 +12,11 @@
 #include <utility>
 
 #include "core/crash_recovery.hpp"
+#include "core/shell_info.hpp"
 #include "core/resolve.hpp"
 #include "core/uri.hpp"
 #include "core/wide_text.hpp"
+#include "platform/win/backup_downloads.hpp"
 #include "platform/win/com.hpp"
 
 namespace clavora::platform::win {
@@ -33,6 +35,8 @@ using ControllerDone = Handler<ICoreWebView2CreateCoreWebView2ControllerComplete
                                ICoreWebView2Controller*>;
 using ScriptAdded = Handler<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
                             IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>;
+using ScriptRun = Handler<ICoreWebView2ExecuteScriptCompletedHandler, IID_ICoreWebView2ExecuteScriptCompletedHandler,
+                          HRESULT, LPCWSTR>;
 using ResourceRequested = Handler<ICoreWebView2WebResourceRequestedEventHandler,
                                   IID_ICoreWebView2WebResourceRequestedEventHandler, ICoreWebView2*,
                                   ICoreWebView2WebResourceRequestedEventArgs*>;
@@ -57,10 +61,6 @@ Fn loader_function(const char* name) {
     HMODULE module = loader();
     if (!module) return nullptr;
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-void log_failure(const char* what, HRESULT hr) {
-    std::fprintf(stderr, "clavora: %s failed (%s)\n", what, hresult_text(hr).c_str());
 }
 
 void open_in_browser(const std::wstring& uri) {
@@ -93,9 +93,12 @@ struct WebViewHost::State {
     std::string origin;
     std::wstring start_uri;
     std::wstring data_folder;
-    std::wstring start_script;
+    core::ShellInfo info;
+    bool keep_storage;
     WebViewFailure on_failure;
     bool closed = false;
+    std::wstring start_script_id;  // the start script as added; empty until WebView2 confirms it
+    BackupDownloads backups;
 
     ComPtr<ICoreWebView2Environment> environment;
     ComPtr<ICoreWebView2Controller> controller;
@@ -109,14 +112,17 @@ struct WebViewHost::State {
     core::CrashRecovery crashes;
     bool crash_page_next = false;  // the next page request is answered with the error page
 
-    State(HWND w, const core::AppContext& c, std::string folder, std::string script, WebViewFailure failure)
+    State(HWND w, const core::AppContext& c, std::string folder, core::ShellInfo facts, bool keep,
+          WebViewFailure failure)
         : window(w),
           context(c),
           origin(c.config.ui.origin),
           start_uri(core::to_wide(origin + "/")),
           data_folder(core::to_wide(folder)),
-          start_script(core::to_wide(script)),
-          on_failure(std::move(failure)) {}
+          info(std::move(facts)),
+          keep_storage(keep),
+          on_failure(std::move(failure)),
+          backups(origin, [this](const std::string& script) { run_script(script); }) {}
 
     void fail(core::WebViewStart kind, const std::string& description) {
         if (closed) return;
@@ -141,17 +147,39 @@ struct WebViewHost::State {
         auto done = EnvironmentDone::make([this](HRESULT hr, ICoreWebView2Environment* env) -> HRESULT {
             if (closed || !created(hr, env != nullptr, "creating the WebView2 environment")) return S_OK;
             environment = ComPtr<ICoreWebView2Environment>::retain(env);
-            const HRESULT started = environment->CreateCoreWebView2Controller(
-                window, ControllerDone::make([this](HRESULT chr, ICoreWebView2Controller* c) -> HRESULT {
-                            if (closed || !created(chr, c != nullptr, "creating the web view")) return S_OK;
-                            on_controller(c);
-                            return S_OK;
-                        }).get());
-            created(started, true, "starting the web view");
+            create_controller();
             return S_OK;
         });
         const HRESULT hr = create(nullptr, data_folder.c_str(), nullptr, done.get());
         return created(hr, true, "starting the WebView2 environment");
+    }
+
+    void create_controller() {
+        const auto done = ControllerDone::make([this](HRESULT hr, ICoreWebView2Controller* c) -> HRESULT {
+            if (closed || !created(hr, c != nullptr, "creating the web view")) return S_OK;
+            on_controller(c);
+            return S_OK;
+        });
+        if (keep_storage) {
+            created(environment->CreateCoreWebView2Controller(window, done.get()), true, "starting the web view");
+            return;
+        }
+        // InPrivate keeps the page's storage in memory: the files on disk are not opened.
+        ComPtr<ICoreWebView2Environment10> env10;
+        ComPtr<ICoreWebView2ControllerOptions> options;
+        HRESULT hr = environment.query(IID_ICoreWebView2Environment10, env10);
+        if (SUCCEEDED(hr)) hr = env10->CreateCoreWebView2ControllerOptions(options.put());
+        if (SUCCEEDED(hr) && !options) hr = E_POINTER;
+        if (SUCCEEDED(hr)) hr = options->put_IsInPrivateModeEnabled(TRUE);
+        if (FAILED(hr)) {
+            // Opening the stored progress on a nearly full disk may lose it: better not to start.
+            log_failure("opening the web view without storage", hr);
+            fail(core::WebViewStart::Failed, "the disk is almost full, and this WebView2 runtime cannot run without "
+                                             "opening the stored progress (" + hresult_text(hr) + ")");
+            return;
+        }
+        created(env10->CreateCoreWebView2ControllerWithOptions(window, options.get(), done.get()), true,
+                "starting the web view");
     }
 
     void on_controller(ICoreWebView2Controller* c) {
@@ -168,13 +196,13 @@ struct WebViewHost::State {
             return;
 
         if (!register_handlers()) return;
+        // Without download events WebView2 keeps its own download bar, and the
+        // page says only that it handed the file over.
+        hr = backups.attach(view.get());
+        if (FAILED(hr)) log_failure("taking the page's downloads", hr);
+        info.saves_downloads = SUCCEEDED(hr);
 
-        hr = view->AddScriptToExecuteOnDocumentCreated(
-            start_script.c_str(), ScriptAdded::make([](HRESULT shr, LPCWSTR) -> HRESULT {
-                                      if (FAILED(shr)) log_failure("adding the start script", shr);
-                                      return S_OK;
-                                  }).get());
-        if (!created(hr, true, "adding the start script")) return;
+        if (!created(add_start_script(), true, "adding the start script")) return;
 
         fit();
         if (!created(controller->put_IsVisible(TRUE), true, "showing the web view")) return;
@@ -225,6 +253,43 @@ struct WebViewHost::State {
         };
         for (HRESULT hr : results)
             if (FAILED(hr)) log_failure("removing a web view handler", hr);
+    }
+
+    // ---- what the page is told ------------------------------------------------
+
+    HRESULT add_start_script() {
+        const std::wstring script = core::to_wide(core::shell_info_script(info));
+        return view->AddScriptToExecuteOnDocumentCreated(
+            script.c_str(), ScriptAdded::make([this](HRESULT hr, LPCWSTR id) -> HRESULT {
+                                if (FAILED(hr)) log_failure("adding the start script", hr);
+                                else if (!closed && id) start_script_id = id;
+                                return S_OK;
+                            }).get());
+    }
+
+    void update(const core::ShellInfo& facts) {
+        const bool saves_downloads = info.saves_downloads;  // the host's own knowledge
+        info = facts;
+        info.saves_downloads = saves_downloads;
+        if (!view || closed) return;  // the controller, when it comes, adds the new facts
+        // For a reload, the script that runs first; then the running page.
+        if (!start_script_id.empty()) {
+            const HRESULT hr = view->RemoveScriptToExecuteOnDocumentCreated(start_script_id.c_str());
+            if (FAILED(hr)) log_failure("replacing the start script", hr);
+            start_script_id.clear();
+        }
+        if (const HRESULT hr = add_start_script(); FAILED(hr)) log_failure("adding the start script", hr);
+        run_script(core::shell_info_script(info));
+    }
+
+    void run_script(const std::string& script) {
+        if (!view || closed) return;
+        const HRESULT hr = view->ExecuteScript(core::to_wide(script).c_str(),
+                                               ScriptRun::make([](HRESULT shr, LPCWSTR) -> HRESULT {
+                                                   if (FAILED(shr)) log_failure("telling the page", shr);
+                                                   return S_OK;
+                                               }).get());
+        if (FAILED(hr)) log_failure("telling the page", hr);
     }
 
     // ---- the UI origin -------------------------------------------------------
@@ -336,6 +401,7 @@ struct WebViewHost::State {
     void shut() {
         if (closed) return;
         closed = true;
+        backups.detach();
         unregister_handlers();
         if (controller) {
             const HRESULT hr = controller->Close();
@@ -348,8 +414,8 @@ struct WebViewHost::State {
 };
 
 WebViewHost::WebViewHost(HWND window, const core::AppContext& context, std::string data_folder,
-                         std::string start_script, WebViewFailure on_failure)
-    : state_(std::make_unique<State>(window, context, std::move(data_folder), std::move(start_script),
+                         core::ShellInfo info, bool keep_storage, WebViewFailure on_failure)
+    : state_(std::make_unique<State>(window, context, std::move(data_folder), std::move(info), keep_storage,
                                      std::move(on_failure))) {}
 
 WebViewHost::~WebViewHost() { state_->shut(); }
@@ -365,6 +431,8 @@ void WebViewHost::window_moved() {
 }
 
 void WebViewHost::take_focus() { state_->focus(); }
+
+void WebViewHost::tell_page(const core::ShellInfo& info) { state_->update(info); }
 
 void WebViewHost::close() { state_->shut(); }
 

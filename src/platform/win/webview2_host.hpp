@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/app_config.hpp"
+#include "core/shell_info.hpp"
 #include "core/webview_start.hpp"
 
 namespace clavora::platform::win {
@@ -25,9 +26,11 @@ using WebViewFailure = std::function<void(core::WebViewStart, const std::string&
 
 class WebViewHost {
 public:
-    // data_folder: the profile (UTF-8); start_script runs before every page's own.
-    WebViewHost(HWND window, const core::AppContext& context, std::string data_folder, std::string start_script,
-                WebViewFailure on_failure);
+    // data_folder: the profile (UTF-8). The page learns `info` before any
+    // script of its own runs. keep_storage false: the page runs InPrivate,
+    // and the stored progress on disk is left as it is.
+    WebViewHost(HWND window, const core::AppContext& context, std::string data_folder, core::ShellInfo info,
+                bool keep_storage, WebViewFailure on_failure);
     ~WebViewHost();
     WebViewHost(const WebViewHost&) = delete;
     WebViewHost& operator=(const WebViewHost&) = delete;
@@ -39,6 +42,8 @@ public:
     void fit_to_window();    // WM_SIZE
     void window_moved();     // WM_MOVE
     void take_focus();       // WM_SETFOCUS
+    // The page's next start, and the page that runs, learn the new facts.
+    void tell_page(const core::ShellInfo& info);
     void close();            // WM_DESTROY: handlers off, controller closed
 
 private:

@@ -1,18 +1,36 @@
 // Saving a backup file from the page. In the desktop window the shell takes the download, writes
 // it into the download folder and reports back with a "clavora-download" event; a plain browser
 // keeps the download to itself, so the page can only say it was handed over.
+//
+// The page talks to the shell through WebKit's message handler on Linux, and through WebView2's
+// window.chrome.webview on Windows, where the shell also says that it saves downloads (a runtime
+// too old for that keeps its own download bar).
 
 export type SaveOutcome =
   | { readonly kind: 'saved'; readonly path: string; readonly folder: string }
   | { readonly kind: 'handed-over'; readonly name: string }
   | { readonly kind: 'failed'; readonly reason: string };
 
-interface ShellMessageHandlers {
-  clavoraBackup?: { postMessage(message: string): void };
+interface ShellChannel {
+  postMessage(message: string): void;
+}
+
+interface ShellWindow {
+  webkit?: { messageHandlers?: { clavoraBackup?: ShellChannel } };
+  chrome?: { webview?: ShellChannel };
+  clavoraShell?: { savesDownloads?: unknown };
+}
+
+/** The shell's ear for the backup's messages, if the shell saves downloads itself. */
+export function backupChannel(win: ShellWindow): ShellChannel | undefined {
+  const gtk = win.webkit?.messageHandlers?.clavoraBackup;
+  if (gtk) return gtk;
+  const webview = win.chrome?.webview;
+  return webview && win.clavoraShell?.savesDownloads === true ? webview : undefined;
 }
 
 function shellHandler() {
-  return (window as { webkit?: { messageHandlers?: ShellMessageHandlers } }).webkit?.messageHandlers?.clavoraBackup;
+  return backupChannel(window as ShellWindow);
 }
 
 /** The desktop shell writes downloads itself and reports where they went. */

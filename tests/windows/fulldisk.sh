@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# A nearly full disk under Wine: the data folder lies on a small tmpfs of its
+# own. With room the window starts as usual; below the safe margin (16 MiB
+# plus twice the stored files) it still starts, says that the stored progress
+# is left untouched for this run, and the web view runs without opening it; a
+# disk that fills while the window is open is noticed within the watch
+# interval. The stand-in loader makes no web view, so what the shell decided
+# is read from its standard error.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../small_disk.sh"
+start_wine
+
+# The prefix's data folder is the tmpfs for the length of this test.
+local_app_data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"
+profile="$local_app_data/org.zerin.clavora"
+mkdir -p "$local_app_data"
+[ -e "$profile" ] && mv "$profile" "$WORK/profile.kept"
+mkdir -p "$DISK/profile"
+ln -s "$DISK/profile" "$profile"
+restore_disk() {
+    for pid in "${STARTED_PIDS[@]+"${STARTED_PIDS[@]}"}"; do kill -KILL "$pid" 2>/dev/null; done
+    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    rm -f "$profile"
+    [ -e "$WORK/profile.kept" ] && mv "$WORK/profile.kept" "$profile"
+    unmount_small_disk
+    cleanup
+}
+trap restore_disk EXIT
+
+app_dir="$WORK/app"
+mkdir -p "$app_dir"
+cp "$BUILD_WIN/clavora.exe" "$BUILD_WIN/tests/fake-loader/WebView2Loader.dll" "$app_dir/"
+export CLAVORA_FAKE_WEBVIEW2=wait
+
+# WebView2's storage folder, holding $1 MiB.
+storage="$DISK/profile/EBWebView/Default/Local Storage/leveldb"
+store() {
+    rm -f "$DISK/filler"
+    rm -rf "$storage"
+    mkdir -p "$storage"
+    [ "$1" -gt 0 ] && fallocate -l "$(( $1 * 1024 * 1024 ))" "$storage/000003.log"
+    printf 'MANIFEST-000001\n' >"$storage/CURRENT"
+}
+
+# Starts the program; its standard error goes to $WORK/$1.err.
+start_app() {
+    wine "$app_dir/clavora.exe" >"$WORK/$1.out" 2>"$WORK/$1.err" &
+    app=$!
+    STARTED_PIDS+=("$app")
+    probe_wait "Clavora by zerin" 120000 >/dev/null || fail "$1: no window"
+}
+close_app() {
+    wine "$PROBE" close "Clavora by zerin" || fail "cannot close the window"
+    wait_exit "$app" 60 || fail "closing the window did not end the program"
+    [ "$EXIT_STATUS" -eq 0 ] || fail "the program ended with status $EXIT_STATUS"
+}
+almost_full='the disk is almost full ([0-9]* bytes free, [0-9]* needed): progress is left untouched on disk for this run'
+
+# ---- at start ------------------------------------------------------------------------------
+# Each case: stored MiB, KiB left free, whether the stored progress is left unopened.
+while read -r stored free_kib off label; do
+    store "$stored"
+    fill_to "$free_kib"
+    start_app start
+    close_app
+    if [ "$off" = yes ]; then
+        grep -q "$almost_full" "$WORK/start.err" || fail "$label: the stored progress was opened"
+    else
+        ! grep -q "almost full" "$WORK/start.err" || fail "$label: the stored progress was left unopened"
+    fi
+    pass "$label"
+done <<'CASES'
+1 20480 no    20 MiB free with 1 MiB stored: opened as usual
+4 20480 yes   20 MiB free with 4 MiB stored (24 MiB needed): left unopened, and the window starts
+0 12 yes      12 KiB free: left unopened, and the window starts
+CASES
+
+# ---- while the window is open ---------------------------------------------------------------
+store 1
+start_app watch
+! grep -q "almost full" "$WORK/watch.err" || fail "the disk counted as full with room"
+fill_to 64
+for _ in $(seq 1 300); do
+    grep -q "the disk is almost full ([0-9]* bytes free)" "$WORK/watch.err" && break
+    sleep 0.1
+done
+grep -q "the disk is almost full ([0-9]* bytes free)" "$WORK/watch.err" || fail "a disk that filled was not noticed within 30 s"
+close_app
+pass "a disk that fills while the window is open is noticed"
