@@ -12,8 +12,8 @@
 #include <utility>
 
 #include "core/crash_recovery.hpp"
-#include "core/shell_info.hpp"
 #include "core/resolve.hpp"
+#include "core/shell_info.hpp"
 #include "core/uri.hpp"
 #include "core/wide_text.hpp"
 #include "platform/win/backup_downloads.hpp"

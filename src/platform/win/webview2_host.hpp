@@ -1,8 +1,9 @@
 #pragma once
 // The WebView2 glue of the Windows shell: the loader, the environment, one
-// controller filling the main window, the UI origin and the page's events.
-// Every decision it takes is made by tested code in src/core; this is the
-// only file that talks to WebView2, which Wine cannot run.
+// controller filling the main window, the UI origin, what the page is told
+// and the page's events. Every decision it takes is made by tested code in
+// src/core; with backup_downloads.cpp it is all that talks to WebView2, which
+// Wine cannot run.
 
 #include <windows.h>
 
