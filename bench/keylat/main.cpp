@@ -3,7 +3,7 @@
 //
 //   clavora-keylat type --window ID --rate KEYS_PER_S (--layout FILE | --text FILE)
 //                       [--area X,Y,W,H] [--count N] [--pid PID] [--label TEXT] [--poll-ms MS]
-//                       [--trace FILE]
+//                       [--trace FILE]   (also FILE.drawn: each rectangle the window redrew, with its time)
 //   clavora-keylat idle --pid PID --seconds S      CPU of the process tree at rest, % of one core
 //   clavora-keylat pss --pid PID                   PSS of the process tree, MB
 //   clavora-keylat memory --pid PID                the same by process: anonymous, file, shared
@@ -395,7 +395,11 @@ public:
                 XDamageSubtract(display_, reinterpret_cast<XDamageNotifyEvent*>(&ev)->damage, None, parts_);
                 int n = 0;
                 if (XRectangle* rects = XFixesFetchRegion(display_, parts_, &n)) {
-                    for (int i = 0; i < n; ++i) redrawn_ += static_cast<double>(rects[i].width) * rects[i].height;
+                    const double t = log_ ? now_ms() : 0;
+                    for (int i = 0; i < n; ++i) {
+                        redrawn_ += static_cast<double>(rects[i].width) * rects[i].height;
+                        if (log_) log_->push_back({t, rects[i]});
+                    }
                     XFree(rects);
                 }
             }
@@ -403,10 +407,19 @@ public:
         return any;
     }
 
-    // Pixels the window's drawing has covered so far, as X reports it: the toolkit joins a
-    // frame's changes into the rectangles it redraws, so this counts what was redrawn, not
-    // what changed.
+    // Pixels the window's drawing has covered so far, as X reports it: for each drawing the box
+    // around it. GTK copies a frame to the window in one operation clipped to the frame's
+    // rectangles, and X reports the operation's box, so two small changes far apart count as
+    // everything between them (the toolkit's own clip showed the web view's few small
+    // rectangles). A measure of how spread a frame's changes are, not of the pixels painted.
     double redrawn() const { return redrawn_; }
+
+    // Keeps every rectangle with the time it was reported, for attribution.
+    struct Drawn {
+        double at_ms;
+        XRectangle rect;
+    };
+    void keep_rectangles(std::vector<Drawn>* log) { log_ = log; }
 
 private:
     void add(Window w) {
@@ -426,6 +439,7 @@ private:
     XserverRegion parts_;
     std::vector<Damage> damages_;
     double redrawn_ = 0;
+    std::vector<Drawn>* log_ = nullptr;
 };
 
 int x_error_handler(Display*, XErrorEvent* e) {
@@ -598,6 +612,8 @@ int run_type(const Args& args) {
     }
 
     DamageWatch damage(d, window);
+    std::vector<DamageWatch::Drawn> drawn;
+    if (args.has("trace")) damage.keep_rectangles(&drawn);
     XSync(d, False);
 
     std::printf("%s: %zu keys at %g keys/s\n", label.c_str(), count, rate);
@@ -709,8 +725,15 @@ int run_type(const Args& args) {
         poll(&p, 1, static_cast<int>(std::ceil(wait)));
     }
     for (const auto& r : releases) typer.release(r.second);
-    if (args.has("trace"))
+    if (args.has("trace")) {
         write_trace(args.get("trace"), text, sent_at, by_cursor, by_area, start, layout ? &*layout : nullptr);
+        // Beside it: what the window redrew, and when, to tell which parts of a screen a key costs.
+        std::ofstream rects(args.get("trace") + ".drawn");
+        rects << "# ms x y w h\n";
+        for (const auto& r : drawn)
+            rects << r.at_ms - start << ' ' << r.rect.x << ' ' << r.rect.y << ' ' << r.rect.width << ' '
+                  << r.rect.height << '\n';
+    }
 
     const auto ticks_end = cpu_ticks_each(tree_at_start);
     std::vector<std::map<std::string, std::uint64_t>> threads_end;
@@ -720,7 +743,7 @@ int run_type(const Args& args) {
     if (cursor) report_slow(by_cursor, sent_at, count, &*layout);
     else if (area) report_slow(by_area, sent_at, count, nullptr);
     damage.drain(damage_event);
-    std::printf("  redrawn       %.0f px per key (rectangles the window drew, as X reports them)\n",
+    std::printf("  redrawn       %.0f px per key (the box around each drawing, as X reports it)\n",
                 (damage.redrawn() - redrawn_start) / static_cast<double>(count));
     if (app) {
         // The total, then each process's share: where a key's work is done (page, window, storage).

@@ -318,7 +318,8 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
   // it lights and clicks, and nothing re-renders. In software rendering a render of the keyboard
   // cost as much as drawing the key. Every press clicks and joins the list at once; the light
   // follows in the frame after the typing text shows the press, for the newest press of that
-  // frame: changed in one frame, the two far-apart changes are redrawn as one area.
+  // frame. Lit in the text's frame it saves a frame's work, but delays the text by its own, and a
+  // new line's box and the key are then redrawn as the one area around both.
   useEffect(() => {
     if (!painted || !feed) return;
     const presses = pressesOf(feed);
