@@ -18,20 +18,33 @@ const levelProgress = (id: number, currentSublevel: number) =>
   JSON.stringify({ [id]: { completed: false, currentSublevel, completedSublevels: currentSublevel } });
 
 /**
- * Waits until the colours hold still: finite CSS animations have run out and no element's inline
- * opacity or colours (where the animation library writes) changed between two frames. Endless
- * decorations that only move or turn are left running.
+ * Waits until the colours hold still: finite animations have run out, every entrance the animation
+ * library plays is over (no inline opacity between 0 and 1, decorations hidden from assistive
+ * technology aside), and no element's inline opacity or colours changed since the previous look,
+ * 100 ms before. Endless decorations that only move or turn are left running. Entrances come one after
+ * another: while a later one waits for its turn the page holds still, so stillness alone is not
+ * enough. The test is synchronous: a promise returned to the wait counts as an answer at once.
  */
 async function settled(page: Page) {
+  await page.evaluate(() => {
+    delete (window as { __axeLastLook?: string }).__axeLastLook;
+  });
   await page.waitForFunction(
-    () =>
-      new Promise<boolean>((resolve) => {
-        const finite = document.getAnimations().filter((a) => a.playState === 'running' && a.effect?.getTiming().iterations !== Infinity);
-        const sample = () =>
-          [...document.querySelectorAll<HTMLElement>('[style]')].map((el) => `${el.style.opacity}|${el.style.color}|${el.style.backgroundColor}`).join(';');
-        const first = sample();
-        requestAnimationFrame(() => requestAnimationFrame(() => resolve(finite.length === 0 && sample() === first)));
-      }),
+    () => {
+      const w = window as { __axeLastLook?: string };
+      const finite = document.getAnimations().some((a) => a.playState === 'running' && a.effect?.getTiming().iterations !== Infinity);
+      const styled = [...document.querySelectorAll<HTMLElement>('[style]')];
+      // Partly transparent: on its way in. Fully transparent is hidden (the card a dialog opened
+      // from), which the check skips.
+      const entering = styled.some((el) => {
+        const opacity = el.style.opacity === '' ? 1 : Number(el.style.opacity);
+        return opacity > 0 && opacity < 1 && !el.closest('[aria-hidden="true"]');
+      });
+      const look = styled.map((el) => `${el.style.opacity}|${el.style.color}|${el.style.backgroundColor}`).join(';');
+      const still = look === w.__axeLastLook;
+      w.__axeLastLook = look;
+      return !finite && !entering && still;
+    },
     undefined,
     { polling: 100, timeout: 30_000 },
   );
@@ -168,14 +181,6 @@ const SCENES: Record<string, Scene> = {
     reach: async (page) => {
       await page.getByTestId('menu-button').click();
       await page.getByTestId('menu-drawer').waitFor();
-      // Its entries fade in one after another: while a later one still waits for its turn the
-      // page holds still for a moment, and a busy machine makes that moment long enough to pass
-      // for settled. The entrance is over when every entry is fully opaque.
-      await page.waitForFunction(
-        () => [...document.querySelectorAll<HTMLElement>('#menu-drawer[style], #menu-drawer [style]')].every((el) => el.style.opacity === '' || el.style.opacity === '1'),
-        undefined,
-        { polling: 100, timeout: 30_000 },
-      );
     },
   },
   'the "Progress cannot be saved" notice': {
