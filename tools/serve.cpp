@@ -23,11 +23,13 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "core/builtin.hpp"
 #include "core/resolve.hpp"
@@ -49,7 +51,9 @@ constexpr std::size_t kMaxRanges = 8;
 constexpr const char* kEveryPath = "[\\s\\S]*";
 // The library bounds each read, not a whole request: a client that sends a
 // header line every few seconds would hold its worker without end. Reading
-// one request (and the keep-alive wait before it) gets this long in all.
+// one request (and the keep-alive wait before it) gets this long in all,
+// counted from when a worker takes the connection: one that waited for a
+// worker behind slow clients has had no chance to be read yet.
 constexpr auto kRequestReadLimit = std::chrono::seconds(10);
 
 // Connections whose next request is being read, and by when it must be in.
@@ -57,9 +61,18 @@ class ReadDeadlines {
 public:
     using Clock = std::chrono::steady_clock;
 
-    void arm(int sock, const std::string& peer) {
+    // Accepted: waiting for a worker, not yet timed.
+    void add(int sock, const std::string& peer) {
         std::lock_guard lock(mutex_);
-        entries_[sock] = {Clock::now() + kRequestReadLimit, peer, true};
+        entries_[sock] = {Clock::now() + kRequestReadLimit, peer, false};
+    }
+    // A worker has taken the connection: its first request is timed from now.
+    void start(int sock) {
+        std::lock_guard lock(mutex_);
+        if (const auto it = entries_.find(sock); it != entries_.end()) {
+            it->second.armed = true;
+            it->second.deadline = Clock::now() + kRequestReadLimit;
+        }
     }
     // The request has been read: it is being answered.
     void disarm(const std::string& peer) { set_armed(peer, false); }
@@ -131,6 +144,29 @@ private:
 
 ReadDeadlines read_deadlines;
 
+// The library hands each accepted connection to its task queue at once, on the
+// thread that accepted it (see accept below): the socket is passed between the
+// two here.
+thread_local int last_accepted = -1;
+
+// The library's thread pool, which starts a connection's clock when a worker
+// takes it.
+class TimedPool final : public httplib::TaskQueue {
+public:
+    explicit TimedPool(std::size_t workers) : pool_(workers) {}
+    void enqueue(std::function<void()> fn) override {
+        const int sock = std::exchange(last_accepted, -1);
+        pool_.enqueue([sock, fn = std::move(fn)] {
+            if (sock >= 0) read_deadlines.start(sock);
+            fn();
+        });
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    httplib::ThreadPool pool_;
+};
+
 // The request target as sent, still percent-encoded, without query or fragment.
 std::string raw_path(const httplib::Request& req) {
     std::string_view target = req.target.empty() ? std::string_view(req.path) : std::string_view(req.target);
@@ -153,8 +189,7 @@ int parse_port(int argc, char** argv) {
 }  // namespace
 
 // The library accepts its connections through here (this program's accept
-// comes before the C library's), so that each one's reading is timed from
-// its start.
+// comes before the C library's), so that each one's reading is timed.
 extern "C" int accept(int fd, sockaddr* addr, socklen_t* len) {
     sockaddr_storage peer{};
     socklen_t peer_len = sizeof peer;
@@ -164,7 +199,8 @@ extern "C" int accept(int fd, sockaddr* addr, socklen_t* len) {
         std::memcpy(addr, &peer, std::min<std::size_t>(*len, peer_len));
         *len = peer_len;
     }
-    read_deadlines.arm(static_cast<int>(sock), ReadDeadlines::peer_text(peer));
+    read_deadlines.add(static_cast<int>(sock), ReadDeadlines::peer_text(peer));
+    last_accepted = static_cast<int>(sock);
     return static_cast<int>(sock);
 }
 
@@ -190,7 +226,7 @@ int main(int argc, char** argv) {
             int yes = 1;
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         });
-        server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+        server.new_task_queue = [] { return new TimedPool(kWorkers); };
         server.set_read_timeout(kReadTimeoutSeconds, 0);
         server.set_write_timeout(kWriteTimeoutSeconds, 0);
         server.set_keep_alive_timeout(kKeepAliveSeconds);
