@@ -71,6 +71,7 @@ add_library(clavora_core STATIC
   src/core/icon.cpp
   src/core/resolve.cpp
   src/core/shell_info.cpp
+  src/core/storage_copy.cpp
   src/core/storage_guard.cpp
   src/core/uri.cpp
   src/core/webview2_storage.cpp

@@ -3,6 +3,11 @@
 // in the data folder. A copy is written under a temporary name, flushed to
 // disk and only then renamed into place, so there is never a half copy; the
 // previous copy is kept until the new one is complete.
+//
+// Two engines keep the files: WebKitGTK as SQLite databases, WebView2 as a
+// LevelDB folder. Only what a copy holds and how a healthy folder looks
+// differ; copying and putting back are the same for both. Paths are UTF-8.
+// Errors are the C library's numbers (errno), on Windows too.
 
 #include <cstdint>
 #include <ctime>
@@ -14,36 +19,46 @@
 
 namespace clavora::core {
 
+enum class StorageKind {
+    WebKit,    // <name>.localstorage databases and their -wal journals
+    WebView2,  // LevelDB: CURRENT, MANIFEST-*, numbered .log, .ldb and .sst files
+};
+
 struct StorageFolders {
-    std::string live;     // WebKit's own: <data>/localstorage
+    std::string live;     // the engine's own
     std::string copy;     // the last good copy
     std::string old;      // the copy before it, while a new one is put in place
     std::string fresh;    // a copy being written
     std::string restore;  // the copy being put back
-    std::string damaged;  // live files moved out of WebKit's way
+    std::string damaged;  // live files moved out of the engine's way
+    StorageKind kind = StorageKind::WebKit;
 };
 
+// WebKitGTK's folder, <data>/localstorage, and the copies beside it.
 [[nodiscard]] StorageFolders storage_folders(const std::string& data_folder);
 
-// A file of the storage folder that belongs in a copy: the databases and
-// their journals. SQLite's shared-memory index is rebuilt from the journal.
-[[nodiscard]] bool belongs_in_copy(std::string_view file_name);
+// A file of the storage folder that belongs in a copy. WebKit: the databases
+// and their journals (SQLite's shared-memory index is rebuilt from the
+// journal). WebView2: LevelDB's files, without its lock and its own log.
+[[nodiscard]] bool belongs_in_copy(std::string_view file_name, StorageKind kind = StorageKind::WebKit);
 
 // The first bytes of a file are those of an SQLite database.
 [[nodiscard]] bool is_database_header(std::string_view first_bytes);
 
-// How the database files of a storage folder stand.
-[[nodiscard]] LiveStorage inspect_storage(const std::string& folder);
+// How the files of a storage folder stand. A LevelDB folder is healthy when
+// CURRENT names a manifest that is there and not empty.
+[[nodiscard]] LiveStorage inspect_storage(const std::string& folder, StorageKind kind = StorageKind::WebKit);
 
 // Bytes of the files that belong in a copy; 0 for a missing folder.
-[[nodiscard]] std::uint64_t storage_bytes(const std::string& folder);
+[[nodiscard]] std::uint64_t storage_bytes(const std::string& folder, StorageKind kind = StorageKind::WebKit);
 
 // The folder holding the last good copy (the copy, or the one before it when
 // a new copy was not yet put in place), or nullopt when there is none.
 [[nodiscard]] std::optional<std::string> last_good_copy(const StorageFolders& folders);
 
-// When a copy was taken: the time its database was written.
-[[nodiscard]] std::optional<std::time_t> copy_time(const std::string& copy_folder);
+// When a copy was taken: the time its newest file was written.
+[[nodiscard]] std::optional<std::time_t> copy_time(const std::string& copy_folder,
+                                                   StorageKind kind = StorageKind::WebKit);
 
 // Copies the live files as the new last good copy; nullopt on success, else
 // the error number. On failure the previous copy is untouched. Files that

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace clavora {
@@ -32,8 +34,21 @@ protected:
         const std::u8string text = root_.u8string();
         return std::string(reinterpret_cast<const char*>(text.data()), text.size());
     }
-    static void write(const fs::path& file, std::size_t bytes) {
-        std::ofstream(file, std::ios::binary) << std::string(bytes, 'x');
+    static void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+    // Replaces a folder's files by these.
+    static void fill(const std::string& folder, const std::map<std::string, std::string>& files) {
+        fs::remove_all(utf8_path(folder));
+        fs::create_directories(utf8_path(folder));
+        for (const auto& [name, text] : files) write(utf8_path(folder) / name, text);
+    }
+    static std::map<std::string, std::string> contents(const std::string& folder) {
+        std::map<std::string, std::string> out;
+        if (!fs::exists(utf8_path(folder))) return out;
+        for (const auto& e : fs::directory_iterator(utf8_path(folder))) {
+            std::ifstream in(e.path(), std::ios::binary);
+            out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return out;
     }
 
     fs::path root_;
@@ -44,26 +59,83 @@ TEST_F(WebView2Storage, FolderIsInsideTheProfile) {
     EXPECT_EQ(folder, root_ / "EBWebView" / "Default" / "Local Storage" / "leveldb");
 }
 
-TEST_F(WebView2Storage, CountsTheFilesOfTheFolder) {
+TEST_F(WebView2Storage, CopiesAreKeptInTheProfileNotInWebView2sFolder) {
+    const core::StorageFolders f = core::webview2_storage_folders(root());
+    EXPECT_EQ(f.kind, core::StorageKind::WebView2);
+    EXPECT_EQ(utf8_path(f.live), utf8_path(core::webview2_storage_folder(root())));
+    for (const std::string* copy : {&f.copy, &f.old, &f.fresh, &f.restore, &f.damaged})
+        EXPECT_EQ(utf8_path(*copy).parent_path(), root_) << *copy;
+}
+
+TEST(LevelDbFiles, LevelDbsOwnFilesBelongInACopy) {
+    const std::map<std::string, bool> cases = {
+        {"CURRENT", true},          {"MANIFEST-000001", true}, {"000003.log", true},   {"000005.ldb", true},
+        {"000007.sst", true},       {"LOCK", false},           {"LOG", false},          {"LOG.old", false},
+        {"MANIFEST-", false},       {"abc.log", false},        {".log", false},         {"000003.log.tmp", false},
+        {"000003.txt", false},      {"current", false},
+    };
+    for (const auto& [name, belongs] : cases)
+        EXPECT_EQ(core::belongs_in_copy(name, core::StorageKind::WebView2), belongs) << name;
+}
+
+TEST_F(WebView2Storage, InspectTellsHealthyMissingAndUnreadable) {
     const std::string folder = core::webview2_storage_folder(root());
-
-    // Nothing there yet: a first start.
-    auto state = core::inspect_webview2_storage(folder);
-    EXPECT_EQ(state.live, core::LiveStorage::Missing);
-    EXPECT_EQ(state.bytes, 0u);
-
+    const std::map<std::string, std::string> healthy = {
+        {"CURRENT", "MANIFEST-000001\n"}, {"MANIFEST-000001", "manifest"}, {"000003.log", "log"}};
+    struct Case {
+        const char* label;
+        std::map<std::string, std::string> files;
+        core::LiveStorage state;
+    };
+    using core::LiveStorage;
+    const Case cases[] = {
+        {"a whole database", healthy, LiveStorage::Healthy},
+        {"CURRENT ending in CR LF", {{"CURRENT", "MANIFEST-000001\r\n"}, {"MANIFEST-000001", "m"}}, LiveStorage::Healthy},
+        {"only LevelDB's lock and log", {{"LOCK", ""}, {"LOG", "opened"}}, LiveStorage::Missing},
+        {"CURRENT names a manifest that is gone", {{"CURRENT", "MANIFEST-000009\n"}, {"MANIFEST-000001", "m"}}, LiveStorage::Unreadable},
+        {"an empty manifest", {{"CURRENT", "MANIFEST-000001\n"}, {"MANIFEST-000001", ""}}, LiveStorage::Unreadable},
+        {"CURRENT holds no manifest name", {{"CURRENT", "\x89PNG"}, {"000003.log", "log"}}, LiveStorage::Unreadable},
+        {"tables without CURRENT", {{"000005.ldb", "table"}, {"MANIFEST-000001", "m"}}, LiveStorage::Unreadable},
+    };
+    EXPECT_EQ(core::inspect_storage(folder, core::StorageKind::WebView2), LiveStorage::Missing) << "no folder";
     fs::create_directories(utf8_path(folder));
-    state = core::inspect_webview2_storage(folder);
-    EXPECT_EQ(state.live, core::LiveStorage::Missing) << "an empty folder holds no progress";
+    EXPECT_EQ(core::inspect_storage(folder, core::StorageKind::WebView2), LiveStorage::Missing) << "an empty folder";
+    for (const auto& c : cases) {
+        fill(folder, c.files);
+        EXPECT_EQ(core::inspect_storage(folder, core::StorageKind::WebView2), c.state) << c.label;
+    }
 
-    write(utf8_path(folder) / "000003.log", 30000);
-    write(utf8_path(folder) / "CURRENT", 16);
-    write(utf8_path(folder) / "MANIFEST-000001", 41);
-    fs::create_directories(utf8_path(folder) / "lost");  // a folder inside is not counted
-    write(utf8_path(folder) / "lost" / "old.ldb", 5000);
-    state = core::inspect_webview2_storage(folder);
-    EXPECT_EQ(state.live, core::LiveStorage::Healthy);
-    EXPECT_EQ(state.bytes, 30000u + 16u + 41u);
+    // Only the files of a copy count, not LevelDB's lock and log, nor a folder inside.
+    fill(folder, healthy);
+    write(utf8_path(folder) / "LOG", std::string(5000, 'x'));
+    fs::create_directories(utf8_path(folder) / "lost");
+    write(utf8_path(folder) / "lost" / "000009.ldb", std::string(7000, 'x'));
+    EXPECT_EQ(core::storage_bytes(folder, core::StorageKind::WebView2), 16u + 8u + 3u);
+}
+
+TEST_F(WebView2Storage, TheCopyIsTakenAndPutBackWithTheProfileGone) {
+    const core::StorageFolders f = core::webview2_storage_folders(root());
+    fill(f.live, {{"CURRENT", "MANIFEST-000001\n"}, {"MANIFEST-000001", "manifest one"}, {"000003.log", "log one"},
+                  {"LOCK", ""}, {"LOG", "LevelDB's own"}});
+    ASSERT_EQ(core::take_copy(f), std::nullopt);
+    const std::map<std::string, std::string> one = {
+        {"CURRENT", "MANIFEST-000001\n"}, {"MANIFEST-000001", "manifest one"}, {"000003.log", "log one"}};
+    EXPECT_EQ(contents(f.copy), one);
+    EXPECT_EQ(core::last_good_copy(f), f.copy);
+    EXPECT_TRUE(core::copy_time(f.copy, f.kind).has_value());
+
+    // The live folder damaged: the copy goes back, the damaged files are kept aside.
+    fill(f.live, {{"CURRENT", "MANIFEST-000009\n"}, {"000003.log", "log two"}});
+    ASSERT_EQ(core::restore_copy(f, f.copy), std::nullopt);
+    EXPECT_EQ(contents(f.live), one);
+    EXPECT_EQ(contents(f.damaged)["CURRENT"], "MANIFEST-000009\n");
+    EXPECT_EQ(contents(f.copy), one);
+
+    // WebView2's whole profile folder deleted: the folders above the live one come back too.
+    fs::remove_all(root_ / "EBWebView");
+    ASSERT_EQ(core::restore_copy(f, f.copy), std::nullopt);
+    EXPECT_EQ(contents(f.live), one);
+    EXPECT_FALSE(fs::exists(utf8_path(f.restore)));
 }
 
 }  // namespace

@@ -33,14 +33,15 @@ mkdir -p "$app_dir"
 cp "$BUILD_WIN/clavora.exe" "$BUILD_WIN/tests/fake-loader/WebView2Loader.dll" "$app_dir/"
 export CLAVORA_FAKE_WEBVIEW2=wait
 
-# WebView2's storage folder, holding $1 MiB.
+# WebView2's storage folder, holding $1 MiB, and no copy of it yet.
 storage="$DISK/profile/EBWebView/Default/Local Storage/leveldb"
 store() {
     rm -f "$DISK/filler"
-    rm -rf "$storage"
+    rm -rf "$storage" "$DISK/profile/localstorage"*
     mkdir -p "$storage"
     [ "$1" -gt 0 ] && fallocate -l "$(( $1 * 1024 * 1024 ))" "$storage/000003.log"
     printf 'MANIFEST-000001\n' >"$storage/CURRENT"
+    printf 'manifest' >"$storage/MANIFEST-000001"
 }
 
 # Starts the program; its standard error goes to $WORK/$1.err.

@@ -1,6 +1,7 @@
 // Win32 backend of the shell: one instance per user (a named mutex), the
 // main window at 1200 x 800 logical pixels on any display scale, the data
-// folder and its free space, and the dialog for a missing WebView2 runtime.
+// folder, its free space and the last good copy of the progress, and the
+// dialog for a missing WebView2 runtime.
 // The web view itself is in webview2_host.cpp.
 
 // windows.h first: the others build on it.
@@ -10,7 +11,10 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -20,6 +24,7 @@
 #include "core/data_dirs.hpp"
 #include "core/disk_space.hpp"
 #include "core/shell_info.hpp"
+#include "core/storage_copy.hpp"
 #include "core/storage_guard.hpp"
 #include "core/webview2_storage.hpp"
 #include "core/webview_start.hpp"
@@ -74,7 +79,7 @@ struct Shell {
     const core::AppContext& ctx;
     std::wstring class_name;
     std::string data_folder;
-    std::string storage_folder;  // WebView2's LevelDB folder for the page's storage
+    core::StorageFolders storage;  // WebView2's LevelDB folder for the page's storage, and its copies
     core::ShellInfo info;
     bool keep_storage = true;
     core::SpaceWatch space;
@@ -127,7 +132,7 @@ void show_runtime_missing_dialog() {
 
 void watch_space(Shell& shell) {
     const auto report = shell.space.observe(core::free_disk_bytes(shell.data_folder),
-                                            core::inspect_webview2_storage(shell.storage_folder).bytes);
+                                            core::storage_bytes(shell.storage.live, shell.storage.kind));
     if (!report) return;
     shell.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
     if (report->low)
@@ -252,27 +257,75 @@ void prepare_data_folder(Shell& shell) {
     }
 }
 
-// Below the safe margin the web view must not open the stored progress: a
-// database that cannot grow may be taken for damaged and started afresh. The
-// page then runs InPrivate and the files stay as they are. (No last good copy
-// here: WebView2's LevelDB files are its own, and are not copied.)
+// Before the web view opens the profile: measures the free space, puts the
+// last good copy back when the live files are gone or cannot be opened, or
+// takes a new copy of healthy ones. Below the safe margin the web view must
+// not open the stored progress (a database that cannot grow may be taken for
+// damaged and started afresh): the page runs InPrivate and the files stay as
+// they are.
 void prepare_storage(Shell& shell) {
-    shell.storage_folder = core::webview2_storage_folder(shell.data_folder);
-    const core::StorageState storage = core::inspect_webview2_storage(shell.storage_folder);
+    shell.storage = core::webview2_storage_folders(shell.data_folder);
+    const auto kind = shell.storage.kind;
+    const auto good_copy = core::last_good_copy(shell.storage);
     core::StartFacts facts;
     facts.free_bytes = core::free_disk_bytes(shell.data_folder);
-    facts.live = storage.live;
-    facts.live_bytes = storage.bytes;
-    shell.keep_storage = core::plan_start(facts).open_storage;
-    shell.info.storage_off = !shell.keep_storage;
-    if (!shell.keep_storage)
+    facts.live = core::inspect_storage(shell.storage.live, kind);
+    facts.live_bytes = core::storage_bytes(shell.storage.live, kind);
+    facts.copy_bytes = good_copy ? core::storage_bytes(*good_copy, kind) : 0;
+    facts.have_copy = good_copy.has_value();
+    const core::StartPlan plan = core::plan_start(facts);
+    const std::uint64_t stored = std::max(facts.live_bytes, facts.copy_bytes);
+
+    shell.keep_storage = plan.open_storage;
+    shell.info.storage_off = !plan.open_storage;
+    if (!plan.open_storage)
         std::fprintf(stderr,
                      "clavora: the disk is almost full (%llu bytes free, %llu needed): progress is left untouched "
                      "on disk for this run (%s)\n",
                      static_cast<unsigned long long>(facts.free_bytes.value_or(0)),
-                     static_cast<unsigned long long>(core::safe_margin(storage.bytes)), shell.data_folder.c_str());
-    if (const auto report = shell.space.observe(facts.free_bytes, storage.bytes))
+                     static_cast<unsigned long long>(core::safe_margin(stored)), shell.data_folder.c_str());
+    if (plan.restore && good_copy) {
+        const auto taken = core::copy_time(*good_copy, kind);
+        if (const auto error = core::restore_copy(shell.storage, *good_copy)) {
+            std::fprintf(stderr, "clavora: cannot put back the copy of the progress: %s\n", std::strerror(*error));
+        } else {
+            shell.info.restored_from = core::iso_utc(taken.value_or(0));
+            std::fprintf(stderr, "clavora: progress was restored from the copy of %s\n",
+                         shell.info.restored_from->c_str());
+        }
+    }
+    if (plan.set_aside) {
+        if (const auto error = core::set_aside_live(shell.storage))
+            std::fprintf(stderr, "clavora: cannot move the unreadable progress aside: %s\n", std::strerror(*error));
+        else
+            std::fprintf(stderr, "clavora: the stored progress could not be read; it was moved to %s\n",
+                         shell.storage.damaged.c_str());
+    }
+    if (plan.take_copy) {
+        if (const auto error = core::take_copy(shell.storage))
+            std::fprintf(stderr, "clavora: cannot copy the progress: %s\n", std::strerror(*error));
+    }
+    if (const auto report = shell.space.observe(facts.free_bytes, stored))
         shell.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
+}
+
+// Once the browser process has ended, its files are complete: they become the
+// last good copy. A process still running after the wait keeps the previous
+// copy, which is whole.
+constexpr DWORD kBrowserExitWaitMs = 10000;
+
+void copy_after_close(Shell& shell) {
+    if (!shell.keep_storage || !shell.host) return;
+    if (!shell.host->wait_for_browser_exit(kBrowserExitWaitMs)) {
+        std::fprintf(stderr, "clavora: the web view is still running; the progress is not copied this time\n");
+        return;
+    }
+    const auto kind = shell.storage.kind;
+    const auto live = core::inspect_storage(shell.storage.live, kind);
+    const auto bytes = core::storage_bytes(shell.storage.live, kind);
+    if (!core::copy_after_close(core::free_disk_bytes(shell.data_folder), bytes, live, shell.space.was_low())) return;
+    if (const auto error = core::take_copy(shell.storage))
+        std::fprintf(stderr, "clavora: cannot copy the progress: %s\n", std::strerror(*error));
 }
 
 // A later start finds the first one's window and brings it to the front.
@@ -354,6 +407,8 @@ int finish(Shell& shell) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    if (shell.host) shell.host->close();
+    copy_after_close(shell);
     shell.host.reset();
     if (got < 0) throw ShellError("the message loop failed (error " + std::to_string(GetLastError()) + ")");
     return static_cast<int>(msg.wParam);

@@ -112,6 +112,13 @@ struct WebViewHost::State {
     core::CrashRecovery crashes;
     bool crash_page_next = false;  // the next page request is answered with the error page
 
+    struct CloseHandleFn {
+        void operator()(HANDLE h) const { CloseHandle(h); }
+    };
+    // Held from the start, so that the wait at the end cannot meet another
+    // process that took the number over.
+    std::unique_ptr<void, CloseHandleFn> browser_process;
+
     State(HWND w, const core::AppContext& c, std::string folder, core::ShellInfo facts, bool keep,
           WebViewFailure failure)
         : window(w),
@@ -186,6 +193,7 @@ struct WebViewHost::State {
         controller = ComPtr<ICoreWebView2Controller>::retain(c);
         HRESULT hr = controller->get_CoreWebView2(view.put());
         if (!created(hr, static_cast<bool>(view), "reaching the web view")) return;
+        keep_browser_process();
 
         ComPtr<ICoreWebView2Settings> settings;
         hr = view->get_Settings(settings.put());
@@ -398,6 +406,18 @@ struct WebViewHost::State {
         if (FAILED(hr)) log_failure("focusing the web view", hr);
     }
 
+    void keep_browser_process() {
+        UINT32 id = 0;
+        const HRESULT hr = view->get_BrowserProcessId(&id);
+        if (FAILED(hr)) {
+            log_failure("asking for the browser process", hr);
+            return;
+        }
+        browser_process.reset(OpenProcess(SYNCHRONIZE, FALSE, id));
+        if (!browser_process)
+            std::fprintf(stderr, "clavora: the browser process cannot be followed (error %lu)\n", GetLastError());
+    }
+
     void shut() {
         if (closed) return;
         closed = true;
@@ -435,5 +455,10 @@ void WebViewHost::take_focus() { state_->focus(); }
 void WebViewHost::tell_page(const core::ShellInfo& info) { state_->update(info); }
 
 void WebViewHost::close() { state_->shut(); }
+
+bool WebViewHost::wait_for_browser_exit(DWORD timeout_ms) const {
+    if (!state_->browser_process) return true;
+    return WaitForSingleObject(state_->browser_process.get(), timeout_ms) == WAIT_OBJECT_0;
+}
 
 }  // namespace clavora::platform::win

@@ -46,6 +46,10 @@ public:
     // The page's next start, and the page that runs, learn the new facts.
     void tell_page(const core::ShellInfo& info);
     void close();            // WM_DESTROY: handlers off, controller closed
+    // After close: waits up to `timeout_ms` for the web view's browser process
+    // to end, so that its files are complete and still. True when it has
+    // ended, or never ran.
+    [[nodiscard]] bool wait_for_browser_exit(DWORD timeout_ms) const;
 
 private:
     struct State;
