@@ -73,6 +73,7 @@ add_library(clavora_core STATIC
   src/core/shell_info.cpp
   src/core/storage_copy.cpp
   src/core/storage_guard.cpp
+  src/core/storage_start.cpp
   src/core/uri.cpp
   src/core/webview2_storage.cpp
   src/core/win/data_dirs.cpp

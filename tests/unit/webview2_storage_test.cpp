@@ -1,5 +1,7 @@
 #include "core/webview2_storage.hpp"
 
+#include "core/storage_start.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -136,6 +138,78 @@ TEST_F(WebView2Storage, TheCopyIsTakenAndPutBackWithTheProfileGone) {
     ASSERT_EQ(core::restore_copy(f, f.copy), std::nullopt);
     EXPECT_EQ(contents(f.live), one);
     EXPECT_FALSE(fs::exists(utf8_path(f.restore)));
+}
+
+// What the shells do around the web view's life, on WebView2's folders (the
+// steps are the same for WebKit's).
+class StorageStart : public WebView2Storage {
+protected:
+    void SetUp() override {
+        WebView2Storage::SetUp();
+        f = core::webview2_storage_folders(root());
+    }
+    void leveldb(const std::string& marker, const std::string& manifest = "MANIFEST-000001") {
+        fill(f.live, {{"CURRENT", manifest + "\n"}, {"MANIFEST-000001", "m"}, {"000003.log", marker}});
+    }
+    core::StartSteps start() {
+        const auto found = core::look_at_storage(f, std::nullopt);
+        return core::carry_out_start(core::plan_start(found.facts), f, found.good_copy);
+    }
+    core::StorageFolders f;
+};
+
+TEST_F(StorageStart, EachStepIsCarriedOutAndTold) {
+    leveldb("one");
+    auto steps = start();
+    EXPECT_TRUE(steps.messages.empty()) << steps.messages.front();
+    EXPECT_EQ(contents(f.copy)["000003.log"], "one") << "healthy files are copied at start";
+
+    leveldb("two", "MANIFEST-000009");
+    steps = start();
+    ASSERT_TRUE(steps.restored_from.has_value());
+    ASSERT_EQ(steps.messages.size(), 1u);
+    EXPECT_EQ(steps.messages[0], "progress was restored from the copy of " + *steps.restored_from);
+    EXPECT_EQ(contents(f.live)["000003.log"], "one");
+
+    fs::remove_all(utf8_path(f.copy));
+    leveldb("three", "MANIFEST-000009");
+    steps = start();
+    EXPECT_FALSE(steps.restored_from.has_value());
+    ASSERT_EQ(steps.messages.size(), 1u);
+    EXPECT_EQ(steps.messages[0], "the stored progress could not be read; it was moved to " + f.damaged);
+    EXPECT_EQ(contents(f.damaged)["000003.log"], "three");
+    EXPECT_FALSE(fs::exists(utf8_path(f.live)));
+
+    // A step that fails is told with the system's words, and nothing else is done.
+    core::StartPlan copy_only;
+    copy_only.take_copy = true;
+    steps = core::carry_out_start(copy_only, f, std::nullopt);
+    ASSERT_EQ(steps.messages.size(), 1u);
+    EXPECT_EQ(steps.messages[0].rfind("cannot copy the progress: ", 0), 0u) << steps.messages[0];
+}
+
+TEST_F(StorageStart, TheCopyAtCloseIsTakenOnlyWhenSafe) {
+    leveldb("one");
+    ASSERT_EQ(core::take_copy(f), std::nullopt);
+    leveldb("two");
+    struct Case {
+        const char* label;
+        std::optional<std::uint64_t> free_bytes;
+        bool space_was_low;
+        const char* copied;
+    };
+    const Case cases[] = {
+        {"the disk was low during the run", 1ull << 40, true, "one"},
+        {"too little room now", 1024, false, "one"},
+        {"room, and the system cannot say how much", std::nullopt, false, "two"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::copy_at_close(f, c.free_bytes, c.space_was_low), std::nullopt) << c.label;
+        EXPECT_EQ(contents(f.copy)["000003.log"], c.copied) << c.label;
+    }
+    fs::remove_all(utf8_path(f.live));
+    EXPECT_EQ(core::copy_at_close(f, std::nullopt, false), std::nullopt) << "nothing live: the copy stays";
+    EXPECT_EQ(contents(f.copy)["000003.log"], "two");
 }
 
 }  // namespace

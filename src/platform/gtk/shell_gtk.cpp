@@ -24,6 +24,7 @@
 #include "core/shell_info.hpp"
 #include "core/storage_copy.hpp"
 #include "core/storage_guard.hpp"
+#include "core/storage_start.hpp"
 #include "core/uri.hpp"
 #include "core/write_probe.hpp"
 #include "platform/gtk/backup_downloads.hpp"
@@ -395,14 +396,10 @@ std::string folder_for_people(const std::string& path) {
 // and the web view runs with storage of its own.
 void prepare_storage(Shell& s) {
     s.storage = core::storage_folders(s.data_folder);
-    const auto good_copy = core::last_good_copy(s.storage);
-    core::StartFacts facts;
-    facts.free_bytes = core::free_disk_bytes(s.data_folder);
-    facts.live = core::inspect_storage(s.storage.live);
-    facts.live_bytes = core::storage_bytes(s.storage.live);
-    facts.copy_bytes = good_copy ? core::storage_bytes(*good_copy) : 0;
-    facts.have_copy = good_copy.has_value();
+    const core::StorageAtStart found = core::look_at_storage(s.storage, core::free_disk_bytes(s.data_folder));
+    const core::StartFacts& facts = found.facts;
     const core::StartPlan plan = core::plan_start(facts);
+    const std::uint64_t stored = std::max(facts.live_bytes, facts.copy_bytes);
 
     s.storage_open = plan.open_storage;
     s.info.storage_off = !plan.open_storage;
@@ -410,30 +407,13 @@ void prepare_storage(Shell& s) {
         g_printerr("clavora: the disk is almost full (%llu bytes free, %llu needed): progress is left untouched "
                    "on disk for this run (%s)\n",
                    static_cast<unsigned long long>(facts.free_bytes.value_or(0)),
-                   static_cast<unsigned long long>(core::safe_margin(std::max(facts.live_bytes, facts.copy_bytes))),
+                   static_cast<unsigned long long>(core::safe_margin(stored)),
                    folder_for_people(s.data_folder).c_str());
     }
-    if (plan.restore && good_copy) {
-        const auto taken = core::copy_time(*good_copy);
-        if (const auto error = core::restore_copy(s.storage, *good_copy)) {
-            g_printerr("clavora: cannot put back the copy of the progress: %s\n", std::strerror(*error));
-        } else {
-            s.info.restored_from = core::iso_utc(taken.value_or(0));
-            g_printerr("clavora: progress was restored from the copy of %s\n", s.info.restored_from->c_str());
-        }
-    }
-    if (plan.set_aside) {
-        if (const auto error = core::set_aside_live(s.storage))
-            g_printerr("clavora: cannot move the unreadable progress aside: %s\n", std::strerror(*error));
-        else
-            g_printerr("clavora: the stored progress could not be read; it was moved to %s\n",
-                       folder_for_people(s.storage.damaged).c_str());
-    }
-    if (plan.take_copy) {
-        if (const auto error = core::take_copy(s.storage))
-            g_printerr("clavora: cannot copy the progress: %s\n", std::strerror(*error));
-    }
-    if (const auto report = s.space.observe(facts.free_bytes, std::max(facts.live_bytes, facts.copy_bytes)))
+    const core::StartSteps steps = core::carry_out_start(plan, s.storage, found.good_copy);
+    for (const auto& line : steps.messages) g_printerr("clavora: %s\n", line.c_str());
+    s.info.restored_from = steps.restored_from;
+    if (const auto report = s.space.observe(facts.free_bytes, stored))
         s.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
 }
 
@@ -475,11 +455,8 @@ gboolean on_space_timer(gpointer data) {
 // After the window has closed: the live files become the last good copy.
 void copy_after_close(Shell& s) {
     if (!s.storage_open) return;
-    const auto live = core::inspect_storage(s.storage.live);
-    const auto bytes = core::storage_bytes(s.storage.live);
-    if (!core::copy_after_close(core::free_disk_bytes(s.data_folder), bytes, live, s.space.was_low())) return;
-    if (const auto error = core::take_copy(s.storage))
-        g_printerr("clavora: cannot copy the progress: %s\n", std::strerror(*error));
+    if (const auto problem = core::copy_at_close(s.storage, core::free_disk_bytes(s.data_folder), s.space.was_low()))
+        g_printerr("clavora: %s\n", problem->c_str());
 }
 
 void create_main_window(Shell& s) {

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -24,8 +23,8 @@
 #include "core/data_dirs.hpp"
 #include "core/disk_space.hpp"
 #include "core/shell_info.hpp"
-#include "core/storage_copy.hpp"
 #include "core/storage_guard.hpp"
+#include "core/storage_start.hpp"
 #include "core/webview2_storage.hpp"
 #include "core/webview_start.hpp"
 #include "core/wide_text.hpp"
@@ -265,14 +264,8 @@ void prepare_data_folder(Shell& shell) {
 // they are.
 void prepare_storage(Shell& shell) {
     shell.storage = core::webview2_storage_folders(shell.data_folder);
-    const auto kind = shell.storage.kind;
-    const auto good_copy = core::last_good_copy(shell.storage);
-    core::StartFacts facts;
-    facts.free_bytes = core::free_disk_bytes(shell.data_folder);
-    facts.live = core::inspect_storage(shell.storage.live, kind);
-    facts.live_bytes = core::storage_bytes(shell.storage.live, kind);
-    facts.copy_bytes = good_copy ? core::storage_bytes(*good_copy, kind) : 0;
-    facts.have_copy = good_copy.has_value();
+    const core::StorageAtStart found = core::look_at_storage(shell.storage, core::free_disk_bytes(shell.data_folder));
+    const core::StartFacts& facts = found.facts;
     const core::StartPlan plan = core::plan_start(facts);
     const std::uint64_t stored = std::max(facts.live_bytes, facts.copy_bytes);
 
@@ -284,27 +277,9 @@ void prepare_storage(Shell& shell) {
                      "on disk for this run (%s)\n",
                      static_cast<unsigned long long>(facts.free_bytes.value_or(0)),
                      static_cast<unsigned long long>(core::safe_margin(stored)), shell.data_folder.c_str());
-    if (plan.restore && good_copy) {
-        const auto taken = core::copy_time(*good_copy, kind);
-        if (const auto error = core::restore_copy(shell.storage, *good_copy)) {
-            std::fprintf(stderr, "clavora: cannot put back the copy of the progress: %s\n", std::strerror(*error));
-        } else {
-            shell.info.restored_from = core::iso_utc(taken.value_or(0));
-            std::fprintf(stderr, "clavora: progress was restored from the copy of %s\n",
-                         shell.info.restored_from->c_str());
-        }
-    }
-    if (plan.set_aside) {
-        if (const auto error = core::set_aside_live(shell.storage))
-            std::fprintf(stderr, "clavora: cannot move the unreadable progress aside: %s\n", std::strerror(*error));
-        else
-            std::fprintf(stderr, "clavora: the stored progress could not be read; it was moved to %s\n",
-                         shell.storage.damaged.c_str());
-    }
-    if (plan.take_copy) {
-        if (const auto error = core::take_copy(shell.storage))
-            std::fprintf(stderr, "clavora: cannot copy the progress: %s\n", std::strerror(*error));
-    }
+    const core::StartSteps steps = core::carry_out_start(plan, shell.storage, found.good_copy);
+    for (const auto& line : steps.messages) std::fprintf(stderr, "clavora: %s\n", line.c_str());
+    shell.info.restored_from = steps.restored_from;
     if (const auto report = shell.space.observe(facts.free_bytes, stored))
         shell.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
 }
@@ -320,12 +295,9 @@ void copy_after_close(Shell& shell) {
         std::fprintf(stderr, "clavora: the web view is still running; the progress is not copied this time\n");
         return;
     }
-    const auto kind = shell.storage.kind;
-    const auto live = core::inspect_storage(shell.storage.live, kind);
-    const auto bytes = core::storage_bytes(shell.storage.live, kind);
-    if (!core::copy_after_close(core::free_disk_bytes(shell.data_folder), bytes, live, shell.space.was_low())) return;
-    if (const auto error = core::take_copy(shell.storage))
-        std::fprintf(stderr, "clavora: cannot copy the progress: %s\n", std::strerror(*error));
+    if (const auto problem =
+            core::copy_at_close(shell.storage, core::free_disk_bytes(shell.data_folder), shell.space.was_low()))
+        std::fprintf(stderr, "clavora: %s\n", problem->c_str());
 }
 
 // A later start finds the first one's window and brings it to the front.

@@ -1,0 +1,57 @@
+#include "core/storage_start.hpp"
+
+#include <cstring>
+
+namespace clavora::core {
+
+namespace {
+
+std::string failed(const char* what, int error) { return std::string(what) + ": " + std::strerror(error); }
+
+}  // namespace
+
+StorageAtStart look_at_storage(const StorageFolders& folders, std::optional<std::uint64_t> free_bytes) {
+    StorageAtStart found;
+    found.good_copy = last_good_copy(folders);
+    found.facts.free_bytes = free_bytes;
+    found.facts.live = inspect_storage(folders.live, folders.kind);
+    found.facts.live_bytes = storage_bytes(folders.live, folders.kind);
+    found.facts.copy_bytes = found.good_copy ? storage_bytes(*found.good_copy, folders.kind) : 0;
+    found.facts.have_copy = found.good_copy.has_value();
+    return found;
+}
+
+StartSteps carry_out_start(const StartPlan& plan, const StorageFolders& folders,
+                           const std::optional<std::string>& good_copy) {
+    StartSteps steps;
+    if (plan.restore && good_copy) {
+        const auto taken = copy_time(*good_copy, folders.kind);
+        if (const auto error = restore_copy(folders, *good_copy)) {
+            steps.messages.push_back(failed("cannot put back the copy of the progress", *error));
+        } else {
+            steps.restored_from = iso_utc(taken.value_or(0));
+            steps.messages.push_back("progress was restored from the copy of " + *steps.restored_from);
+        }
+    }
+    if (plan.set_aside) {
+        if (const auto error = set_aside_live(folders))
+            steps.messages.push_back(failed("cannot move the unreadable progress aside", *error));
+        else
+            steps.messages.push_back("the stored progress could not be read; it was moved to " + folders.damaged);
+    }
+    if (plan.take_copy) {
+        if (const auto error = take_copy(folders)) steps.messages.push_back(failed("cannot copy the progress", *error));
+    }
+    return steps;
+}
+
+std::optional<std::string> copy_at_close(const StorageFolders& folders, std::optional<std::uint64_t> free_bytes,
+                                         bool space_was_low) {
+    const auto live = inspect_storage(folders.live, folders.kind);
+    const auto bytes = storage_bytes(folders.live, folders.kind);
+    if (!copy_after_close(free_bytes, bytes, live, space_was_low)) return std::nullopt;
+    if (const auto error = take_copy(folders)) return failed("cannot copy the progress", *error);
+    return std::nullopt;
+}
+
+}  // namespace clavora::core

@@ -1,0 +1,42 @@
+#pragma once
+// What a shell does with the stored progress around the web view's life:
+// before it starts, look at the files and carry out the plan (put the last
+// good copy back, move unreadable files aside, take a new copy); after it has
+// ended, take a copy when that is safe. The same steps for both engines; the
+// shells only print what happened and tell the page.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/storage_copy.hpp"
+#include "core/storage_guard.hpp"
+
+namespace clavora::core {
+
+struct StorageAtStart {
+    StartFacts facts;                      // free_bytes as given
+    std::optional<std::string> good_copy;  // the folder of the last good copy
+};
+
+// Looks at the live files and the copies; free_bytes is passed through.
+[[nodiscard]] StorageAtStart look_at_storage(const StorageFolders& folders, std::optional<std::uint64_t> free_bytes);
+
+struct StartSteps {
+    std::optional<std::string> restored_from;  // when the copy put back was taken (ISO 8601 UTC)
+    std::vector<std::string> messages;         // for standard error, one line each, without the program's name
+};
+
+// Carries out the plan's file steps. Each step that fails is reported and
+// the others still run: the page starts in any case.
+[[nodiscard]] StartSteps carry_out_start(const StartPlan& plan, const StorageFolders& folders,
+                                         const std::optional<std::string>& good_copy);
+
+// After the web view has ended: copies the live files when they are healthy,
+// there is room, and the disk was never low in this run. A message when the
+// copy failed, else nullopt.
+[[nodiscard]] std::optional<std::string> copy_at_close(const StorageFolders& folders,
+                                                       std::optional<std::uint64_t> free_bytes, bool space_was_low);
+
+}  // namespace clavora::core
