@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <vector>
