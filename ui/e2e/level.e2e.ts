@@ -318,7 +318,9 @@ describe('level screen', () => {
     expect(await shownText(page)).toBe(text);
     const space = text.indexOf(' ');
     await page.keyboard.type(text.slice(0, space));
-    const look = await page.locator('[data-typing-text]').evaluate((el) => {
+    // Read until it holds: a change of layout (a face loaded, a width) moves the characters at
+    // once and the cursor in the next frame, when the painter measures again.
+    const look = () => page.locator('[data-typing-text]').evaluate((el) => {
       const spans = [...el.children] as HTMLElement[];
       // The text's own panel: the progress line and the cursor are drawn in it.
       const panel = el.closest('.glass')!;
@@ -337,7 +339,7 @@ describe('level screen', () => {
         })(),
       };
     });
-    expect(look).toEqual({
+    await expect.poll(look).toEqual({
       colours: ['typed rgb(74, 222, 128)', 'current rgb(255, 255, 255)', 'pending rgb(107, 114, 128)'],
       current: '\u00a0',
       widths: [expect.any(String)],

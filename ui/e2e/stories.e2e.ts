@@ -492,14 +492,20 @@ describe('chapter screen', { timeout: 180_000 }, () => {
   it('a load overtaken by a move to another chapter changes nothing when it arrives', async () => {
     let release!: () => void;
     const gate = new Promise<void>((r) => (release = r));
+    let asked!: () => void;
+    const held = new Promise<void>((r) => (asked = r));
     let first = true;
     const { page, context } = await openWith('/stories/the-tiger-king/1', {}, {
       hold: (file) => {
         if (file !== '/storyfiles/the-tiger-king.json' || !first) return Promise.resolve();
         first = false;
+        asked();
         return gate;
       },
     });
+    // The move must come after the first chapter has asked for its file: the loading notice
+    // shows from the start, while the index is still on its way.
+    await held;
     await page.locator('[data-testid=chapter-loading]').waitFor();
     await page.evaluate(() => {
       history.pushState({}, '', '/stories/the-tiger-king/2');
