@@ -1,6 +1,8 @@
 #include "core/storage_start.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace clavora::core {
 
@@ -43,6 +45,23 @@ StartSteps carry_out_start(const StartPlan& plan, const StorageFolders& folders,
         if (const auto error = take_copy(folders)) steps.messages.push_back(failed("cannot copy the progress", *error));
     }
     return steps;
+}
+
+StorageStartup start_storage(const StorageFolders& folders, std::optional<std::uint64_t> free_bytes,
+                             const std::string& shown_folder) {
+    const StorageAtStart found = look_at_storage(folders, free_bytes);
+    const StartPlan plan = plan_start(found.facts);
+    StorageStartup startup;
+    startup.open_storage = plan.open_storage;
+    startup.stored_bytes = std::max(found.facts.live_bytes, found.facts.copy_bytes);
+    if (!plan.open_storage)
+        startup.messages.push_back("the disk is almost full (" + std::to_string(free_bytes.value_or(0)) + " bytes free, " +
+                                   std::to_string(safe_margin(startup.stored_bytes)) +
+                                   " needed): progress is left untouched on disk for this run (" + shown_folder + ")");
+    StartSteps steps = carry_out_start(plan, folders, found.good_copy);
+    startup.restored_from = std::move(steps.restored_from);
+    for (auto& line : steps.messages) startup.messages.push_back(std::move(line));
+    return startup;
 }
 
 std::optional<std::string> copy_at_close(const StorageFolders& folders, std::optional<std::uint64_t> free_bytes,

@@ -33,6 +33,19 @@ struct StartSteps {
 [[nodiscard]] StartSteps carry_out_start(const StartPlan& plan, const StorageFolders& folders,
                                          const std::optional<std::string>& good_copy);
 
+struct StorageStartup {
+    bool open_storage = true;                  // false: the web view must leave the files unopened
+    std::uint64_t stored_bytes = 0;            // the live files or the copy, the larger: the margin's base
+    std::optional<std::string> restored_from;  // as in StartSteps
+    std::vector<std::string> messages;         // as in StartSteps, the disk's state first
+};
+
+// All of it, before the web view starts: looks at the files, plans, and carries
+// the plan out. `shown_folder` is the data folder as the line about a nearly
+// full disk names it.
+[[nodiscard]] StorageStartup start_storage(const StorageFolders& folders, std::optional<std::uint64_t> free_bytes,
+                                           const std::string& shown_folder);
+
 // After the web view has ended: copies the live files when they are healthy,
 // there is room, and the disk was never low in this run. A message when the
 // copy failed, else nullopt.

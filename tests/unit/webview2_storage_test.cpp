@@ -188,6 +188,25 @@ TEST_F(StorageStart, EachStepIsCarriedOutAndTold) {
     EXPECT_EQ(steps.messages[0].rfind("cannot copy the progress: ", 0), 0u) << steps.messages[0];
 }
 
+TEST_F(StorageStart, ANearlyFullDiskLeavesTheFilesUnopenedAndSaysSo) {
+    leveldb("one", "MANIFEST-000009");  // damaged: with room, it would be moved aside
+    const auto startup = core::start_storage(f, 1024, "C:\\profile");
+    EXPECT_FALSE(startup.open_storage);
+    EXPECT_EQ(startup.stored_bytes, 16u + 1u + 3u);
+    ASSERT_EQ(startup.messages.size(), 1u);
+    EXPECT_EQ(startup.messages[0], "the disk is almost full (1024 bytes free, " +
+                                       std::to_string(core::safe_margin(startup.stored_bytes)) +
+                                       " needed): progress is left untouched on disk for this run (C:\\profile)");
+    EXPECT_EQ(contents(f.live)["000003.log"], "one");
+    EXPECT_FALSE(fs::exists(utf8_path(f.damaged)));
+
+    // With room the same files are moved aside, and the line about the disk goes.
+    const auto roomy = core::start_storage(f, std::nullopt, "C:\\profile");
+    EXPECT_TRUE(roomy.open_storage);
+    ASSERT_EQ(roomy.messages.size(), 1u);
+    EXPECT_EQ(roomy.messages[0].rfind("the stored progress could not be read", 0), 0u) << roomy.messages[0];
+}
+
 TEST_F(StorageStart, TheCopyAtCloseIsTakenOnlyWhenSafe) {
     leveldb("one");
     ASSERT_EQ(core::take_copy(f), std::nullopt);

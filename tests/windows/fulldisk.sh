@@ -10,23 +10,8 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../small_disk.sh"
 start_wine
 
-# The prefix's data folder is the tmpfs for the length of this test.
-local_app_data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"
-profile="$local_app_data/org.zerin.clavora"
-mkdir -p "$local_app_data"
-[ -e "$profile" ] && mv "$profile" "$WORK/profile.kept"
-mkdir -p "$DISK/profile"
-ln -s "$DISK/profile" "$profile"
-restore_disk() {
-    for pid in "${STARTED_PIDS[@]+"${STARTED_PIDS[@]}"}"; do kill -KILL "$pid" 2>/dev/null; done
-    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-    rm -f "$profile"
-    [ -e "$WORK/profile.kept" ] && mv "$WORK/profile.kept" "$profile"
-    unmount_small_disk
-    cleanup
-}
-trap restore_disk EXIT
+# The prefix's data folder is on the tmpfs for the length of this test.
+use_private_profile "$DISK/profile" unmount_small_disk
 
 app_dir="$WORK/app"
 mkdir -p "$app_dir"

@@ -75,6 +75,28 @@ start_wine() {
     ) 9>"$BUILD_WIN/wine.lock" || fail "the Wine prefix could not be made"
 }
 
+# The prefix's data folder is the folder $1 for the length of a test; the one there before comes
+# back once the test's programs are gone. $2, if given, is a command run after that (a test's own
+# undoing, such as unmounting its disk).
+use_private_profile() {
+    local local_app_data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"
+    PROFILE_LINK="$local_app_data/org.zerin.clavora"
+    PROFILE_UNDO=${2:-}
+    mkdir -p "$local_app_data" "$1"
+    [ -e "$PROFILE_LINK" ] && mv "$PROFILE_LINK" "$WORK/profile.kept"
+    ln -s "$1" "$PROFILE_LINK"
+    trap restore_profile EXIT
+}
+restore_profile() {
+    for pid in "${STARTED_PIDS[@]+"${STARTED_PIDS[@]}"}"; do kill -KILL "$pid" 2>/dev/null; done
+    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    rm -f "$PROFILE_LINK"
+    [ -e "$WORK/profile.kept" ] && mv "$WORK/profile.kept" "$PROFILE_LINK"
+    [ -n "$PROFILE_UNDO" ] && $PROFILE_UNDO
+    cleanup
+}
+
 # The Windows path of a file of this machine (Wine shows / as Z:).
 winpath() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
 

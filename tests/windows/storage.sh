@@ -9,20 +9,7 @@ source "$(dirname "$0")/lib.sh"
 start_wine
 
 # The prefix's data folder is a folder of this test's own while it runs.
-local_app_data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"
-profile="$local_app_data/org.zerin.clavora"
-mkdir -p "$local_app_data" "$WORK/profile"
-[ -e "$profile" ] && mv "$profile" "$WORK/profile.kept"
-ln -s "$WORK/profile" "$profile"
-restore_profile() {
-    for pid in "${STARTED_PIDS[@]+"${STARTED_PIDS[@]}"}"; do kill -KILL "$pid" 2>/dev/null; done
-    [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-    rm -f "$profile"
-    [ -e "$WORK/profile.kept" ] && mv "$WORK/profile.kept" "$profile"
-    cleanup
-}
-trap restore_profile EXIT
+use_private_profile "$WORK/profile"
 
 app_dir="$WORK/app"
 mkdir -p "$app_dir"

@@ -396,24 +396,14 @@ std::string folder_for_people(const std::string& path) {
 // and the web view runs with storage of its own.
 void prepare_storage(Shell& s) {
     s.storage = core::storage_folders(s.data_folder);
-    const core::StorageAtStart found = core::look_at_storage(s.storage, core::free_disk_bytes(s.data_folder));
-    const core::StartFacts& facts = found.facts;
-    const core::StartPlan plan = core::plan_start(facts);
-    const std::uint64_t stored = std::max(facts.live_bytes, facts.copy_bytes);
-
-    s.storage_open = plan.open_storage;
-    s.info.storage_off = !plan.open_storage;
-    if (!plan.open_storage) {
-        g_printerr("clavora: the disk is almost full (%llu bytes free, %llu needed): progress is left untouched "
-                   "on disk for this run (%s)\n",
-                   static_cast<unsigned long long>(facts.free_bytes.value_or(0)),
-                   static_cast<unsigned long long>(core::safe_margin(stored)),
-                   folder_for_people(s.data_folder).c_str());
-    }
-    const core::StartSteps steps = core::carry_out_start(plan, s.storage, found.good_copy);
-    for (const auto& line : steps.messages) g_printerr("clavora: %s\n", line.c_str());
-    s.info.restored_from = steps.restored_from;
-    if (const auto report = s.space.observe(facts.free_bytes, stored))
+    const auto free_bytes = core::free_disk_bytes(s.data_folder);
+    const core::StorageStartup startup =
+        core::start_storage(s.storage, free_bytes, folder_for_people(s.data_folder));
+    for (const auto& line : startup.messages) g_printerr("clavora: %s\n", line.c_str());
+    s.storage_open = startup.open_storage;
+    s.info.storage_off = !startup.open_storage;
+    s.info.restored_from = startup.restored_from;
+    if (const auto report = s.space.observe(free_bytes, startup.stored_bytes))
         s.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
 }
 

@@ -11,8 +11,6 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -264,23 +262,13 @@ void prepare_data_folder(Shell& shell) {
 // they are.
 void prepare_storage(Shell& shell) {
     shell.storage = core::webview2_storage_folders(shell.data_folder);
-    const core::StorageAtStart found = core::look_at_storage(shell.storage, core::free_disk_bytes(shell.data_folder));
-    const core::StartFacts& facts = found.facts;
-    const core::StartPlan plan = core::plan_start(facts);
-    const std::uint64_t stored = std::max(facts.live_bytes, facts.copy_bytes);
-
-    shell.keep_storage = plan.open_storage;
-    shell.info.storage_off = !plan.open_storage;
-    if (!plan.open_storage)
-        std::fprintf(stderr,
-                     "clavora: the disk is almost full (%llu bytes free, %llu needed): progress is left untouched "
-                     "on disk for this run (%s)\n",
-                     static_cast<unsigned long long>(facts.free_bytes.value_or(0)),
-                     static_cast<unsigned long long>(core::safe_margin(stored)), shell.data_folder.c_str());
-    const core::StartSteps steps = core::carry_out_start(plan, shell.storage, found.good_copy);
-    for (const auto& line : steps.messages) std::fprintf(stderr, "clavora: %s\n", line.c_str());
-    shell.info.restored_from = steps.restored_from;
-    if (const auto report = shell.space.observe(facts.free_bytes, stored))
+    const auto free_bytes = core::free_disk_bytes(shell.data_folder);
+    const core::StorageStartup startup = core::start_storage(shell.storage, free_bytes, shell.data_folder);
+    for (const auto& line : startup.messages) std::fprintf(stderr, "clavora: %s\n", line.c_str());
+    shell.keep_storage = startup.open_storage;
+    shell.info.storage_off = !startup.open_storage;
+    shell.info.restored_from = startup.restored_from;
+    if (const auto report = shell.space.observe(free_bytes, startup.stored_bytes))
         shell.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
 }
 
