@@ -92,7 +92,7 @@ export function StorageNotice({ shell }: { shell: ShellInfo }) {
     notices.push(
       <Notice key="problem" tone="warn" onDismiss={() => setDismissedProblem(problem)}>
         <p>
-          <span className="font-semibold text-amber-400">Progress cannot be saved:</span> {problem.reason.replace(/\.$/, '')}.
+          <span className="font-semibold text-amber-400">{problem.heading ?? 'Progress cannot be saved:'}</span> {problem.reason.replace(/\.$/, '')}.
         </p>
         {problem.damagedKey ? (
           <button

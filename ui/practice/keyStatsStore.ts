@@ -1,8 +1,8 @@
-import { createKeyStatsStore, type DayOf } from './logic/keyStats';
+import { createKeyStatsStore, KEY_STATS_KEY, type DayOf } from './logic/keyStats';
 import type { RunKeyFigures } from './logic/keyRecorder';
 import { shownPercent, type SublevelResult } from './logic/engine';
 import { pageStorage } from './pageStorage';
-import { reportSaveFailure } from './storageProblem';
+import { reportSaveFailure, storageProblems } from './storageProblem';
 
 /** The local calendar day of an instant, in the time zone the page runs in. */
 export const localDay: DayOf = (epochMs) => {
@@ -17,6 +17,13 @@ export const keyStatsStore = createKeyStatsStore({
   dayOf: localDay,
   log: (prefix, error) => console.error(prefix, error),
   onSaveFailed: reportSaveFailure,
+  onSetAside: (aside, why) =>
+    storageProblems.reportSetAside(
+      { heading: 'Statistics could not be read:', value: 'saved statistics', fresh: 'your next run starts new statistics' },
+      KEY_STATS_KEY,
+      aside,
+      why,
+    ),
 });
 
 export interface FinishedRun {

@@ -1,10 +1,12 @@
 import { StoredValueUnusable, WriteNotKept } from './logic/storage';
 
-/** Why the user's progress is not being saved, as the notice says it. */
+/** Why the user's progress is not being saved, or what became of it, as the notice says it. */
 export interface StorageProblem {
   readonly reason: string;
   /** A damaged stored value the user may keep aside to start that progress afresh. */
   readonly damagedKey?: string;
+  /** What the notice leads with, when it is not that progress cannot be saved. */
+  readonly heading?: string;
 }
 
 /** The reason a failed save gives the user, from what the store threw or reported. */
@@ -28,12 +30,23 @@ export function createStorageProblems() {
     current = next;
     for (const listener of listeners) listener();
   };
-  const report = (reason: string, damagedKey?: string): void => {
-    if (current?.reason === reason) return;
-    set(damagedKey === undefined ? { reason } : { reason, damagedKey });
+  const show = (problem: StorageProblem): void => {
+    if (current?.reason === problem.reason) return;
+    set(problem);
   };
+  const report = (reason: string, damagedKey?: string): void => show(damagedKey === undefined ? { reason } : { reason, damagedKey });
   return {
     report,
+    /**
+     * A damaged stored value (`label`, stored under `key`) was kept aside unchanged under
+     * `aside`, and that part of the progress starts afresh: nothing is lost, but the user is told.
+     */
+    reportSetAside(label: { heading: string; value: string; fresh: string }, key: string, aside: string, why: string): void {
+      show({
+        heading: label.heading,
+        reason: `the ${label.value} ("${key}") are damaged: ${why}. They are kept unchanged as “${aside}”, and ${label.fresh}.`,
+      });
+    },
     reportSaveFailure: (error: unknown): void =>
       report(saveFailureReason(error), error instanceof StoredValueUnusable ? error.key : undefined),
     /** The problem is over (a damaged value was kept aside): the notice goes, unless another came since. */

@@ -18,7 +18,7 @@ import {
   type RunRecord,
 } from './keyStats';
 import type { KeyRunFigures } from './keyRecorder';
-import type { KeyValueStorage } from './storage';
+import { WriteNotKept, type KeyValueStorage } from './storage';
 
 const HOUR = 3600_000;
 const T0 = Date.UTC(2026, 11, 16, 12, 0, 0);
@@ -47,8 +47,15 @@ class MemoryStorage implements KeyValueStorage {
 function storeOn(storage: KeyValueStorage) {
   const logged: string[] = [];
   const failures: unknown[] = [];
-  const store = createKeyStatsStore({ storage, dayOf: utcDay, log: (p) => logged.push(p), onSaveFailed: (e) => failures.push(e) });
-  return { store, logged, failures };
+  const setAside: Array<[string, string]> = [];
+  const store = createKeyStatsStore({
+    storage,
+    dayOf: utcDay,
+    log: (p) => logged.push(p),
+    onSaveFailed: (e) => failures.push(e),
+    onSetAside: (aside, why) => setAside.push([aside, why]),
+  });
+  return { store, logged, failures, setAside };
 }
 
 describe('per-key moving averages', () => {
@@ -138,6 +145,9 @@ describe('stored value', () => {
     ['runs out of order', serializeKeyStats({ version: 1, layouts: { us: { base: {}, runs: [run(2), run(1)], days: {} } } })],
     ['a per-key figure of two characters', `{"version":1,"layouts":{"us":{"base":{},"runs":[["${run(0).at}","x",1,1,1,1,{"ab":[1,2]}]],"days":{}}}}`],
     ['a day that is not a date', '{"version":1,"layouts":{"us":{"base":{},"runs":[],"days":{"yesterday":[1,1,1,1,1,1]}}}}'],
+    // Either would vanish from the figures and so from the next save.
+    ['a layout named __proto__', '{"version":1,"layouts":{"us":{"base":{},"runs":[],"days":{}},"__proto__":{"base":{},"runs":[],"days":{}}}}'],
+    ['a key named __proto__', '{"version":1,"layouts":{"us":{"base":{"__proto__":{"hits":1,"misses":0,"ema":null,"best":null,"subs":{}}},"runs":[],"days":{}}}}'],
   ])('rejects %s', (_name, text) => {
     expect(parseKeyStats(text).ok).toBe(false);
   });
@@ -185,27 +195,64 @@ describe('the store', () => {
     return p.stats;
   }
 
-  it('sets an unreadable value aside once, unchanged, logs it and starts afresh', () => {
+  it('sets an unreadable value aside once, unchanged, says so and starts afresh', () => {
     const storage = new MemoryStorage();
     storage.map.set(KEY_STATS_KEY, '{"version":1,"layouts":');
-    const { store: s, logged } = storeOn(storage);
+    const { store: s, logged, setAside } = storeOn(storage);
     expect(s.read()).toEqual(emptyKeyStats());
     expect(s.record(run(0))).toBe(true);
     expect(storage.map.get(UNREADABLE_KEY)).toBe('{"version":1,"layouts":');
     expect(layoutOf(store(storage)).runs).toHaveLength(1);
     expect(logged).toContain('keyStats could not be read; it is kept unchanged as keyStats.unreadable:');
+    expect(setAside).toEqual([[UNREADABLE_KEY, 'the text is not valid JSON']]);
   });
 
-  it('never overwrites an unreadable value when the place to set it aside is taken', () => {
+  it('keeps a second unreadable text past the first, never over it', () => {
     const storage = new MemoryStorage();
     storage.map.set(KEY_STATS_KEY, 'garbage 2');
     storage.map.set(UNREADABLE_KEY, 'garbage 1');
-    const { store: s, logged, failures } = storeOn(storage);
-    expect(s.record(run(0))).toBe(false);
-    expect(storage.map.get(KEY_STATS_KEY)).toBe('garbage 2');
+    const { store: s, setAside, failures } = storeOn(storage);
+    expect(s.record(run(0))).toBe(true);
     expect(storage.map.get(UNREADABLE_KEY)).toBe('garbage 1');
-    expect(logged).toEqual(['Failed to save keyStats:']);
+    expect(storage.map.get(`${UNREADABLE_KEY}.2`)).toBe('garbage 2');
+    expect(setAside.map(([aside]) => aside)).toEqual([`${UNREADABLE_KEY}.2`]);
     expect(failures).toEqual([]);
+  });
+
+  it('a layout named __proto__ is kept aside with the rest, not dropped at the next save', () => {
+    const storage = new MemoryStorage();
+    const text = `{"version":1,"layouts":{"us":{"base":{},"runs":[],"days":{}},"__proto__":{"base":{},"runs":[${JSON.stringify([run(0).at, 'x', 1, 1, 1, 1])}],"days":{}}}}`;
+    storage.map.set(KEY_STATS_KEY, text);
+    const { store: s, setAside } = storeOn(storage);
+    expect(s.record(run(1))).toBe(true);
+    expect(storage.map.get(UNREADABLE_KEY)).toBe(text);
+    expect(setAside).toEqual([[UNREADABLE_KEY, 'layouts.__proto__ is not valid']]);
+  });
+
+  it('at start, an unreadable value is kept aside and said, and left in place until a run replaces it', () => {
+    const storage = new MemoryStorage();
+    storage.map.set(KEY_STATS_KEY, '{"version":7}');
+    const { store: s, setAside } = storeOn(storage);
+    s.keepUnreadableAside();
+    s.keepUnreadableAside(); // every start says it again, and keeps it once
+    expect(storage.map.get(KEY_STATS_KEY)).toBe('{"version":7}');
+    expect([...storage.map.keys()]).toEqual([KEY_STATS_KEY, UNREADABLE_KEY]);
+    expect(setAside).toEqual([
+      [UNREADABLE_KEY, 'version is not valid'],
+      [UNREADABLE_KEY, 'version is not valid'],
+    ]);
+  });
+
+  it('a copy that cannot be made is reported, and the unreadable value stays', () => {
+    const storage = new MemoryStorage();
+    storage.map.set(KEY_STATS_KEY, 'garbage');
+    storage.dropWrites = true;
+    const { store: s, setAside, failures, logged } = storeOn(storage);
+    expect(s.record(run(0))).toBe(false);
+    expect(storage.map.get(KEY_STATS_KEY)).toBe('garbage');
+    expect(setAside).toEqual([]);
+    expect(failures).toEqual([new WriteNotKept(UNREADABLE_KEY)]);
+    expect(logged).toEqual(['Failed to save keyStats:']);
   });
 
   it.each([

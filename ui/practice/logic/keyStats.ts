@@ -17,11 +17,12 @@
 // daily totals) is about 0.7 million characters: 1.34 MB in the UTF-16 that WebKit counts against
 // its 5 MB per origin. The read and write happen once per finished run and once per screen.
 
-import { saveKept, writeAndReadBack, type KeyValueStorage } from './storage';
+import { asideKey, saveKept, WriteNotKept, writeAndReadBack, type KeyValueStorage } from './storage';
 import type { KeyRunFigures, RunKeyFigures } from './keyRecorder';
 
 export const KEY_STATS_KEY = 'keyStats';
-export const UNREADABLE_KEY = 'keyStats.unreadable';
+/** Where an unreadable stored text is kept; a second one, different, goes to ".unreadable.2", and so on. */
+export const UNREADABLE_KEY = asideKey(KEY_STATS_KEY, 1);
 export const KEY_STATS_VERSION = 1;
 /** The only layout typed today. */
 export const LAYOUT = 'us';
@@ -149,32 +150,81 @@ function toDay(v: unknown, where: string): DayTotals {
   return { runs: runs as number, ms: ms as number, chars: chars as number, bestWpm: bestWpm as number, wpmSum: wpmSum as number, accSum: accSum as number };
 }
 
-function toLayout(v: unknown, where: string): LayoutStats {
+/** How many runs, keys or days are checked between two pauses when the checks run in slices. */
+const CHECKS_PER_PAUSE = 2000;
+
+/**
+ * A name under which a member would be lost: assigning "__proto__" sets an object's prototype
+ * instead, so the member would vanish at the next save. Such a value is refused (and so kept
+ * aside unchanged), never silently shortened.
+ */
+function checkName(name: string, where: string): void {
+  check(name !== '__proto__', where);
+}
+
+function* layoutChecks(v: unknown, where: string, done: { count: number }): Generator<number, LayoutStats> {
   check(isObject(v), where);
   const l = v as Json;
   check(isObject(l.base) && Array.isArray(l.runs) && isObject(l.days), where);
   const base: Record<string, KeyAggregate> = {};
-  for (const [k, a] of Object.entries(l.base as Json)) base[k] = toAggregate(a, `${where}.base.${JSON.stringify(k)}`);
-  const runs = (l.runs as unknown[]).map((r, i) => toRun(r, `${where}.runs[${i}]`));
-  for (let i = 1; i < runs.length; i++) check(runs[i - 1]!.at <= runs[i]!.at, `${where}.runs order`);
+  for (const [k, a] of Object.entries(l.base as Json)) {
+    checkName(k, `${where}.base`);
+    base[k] = toAggregate(a, `${where}.base.${JSON.stringify(k)}`);
+  }
+  const stored = l.runs as unknown[];
+  const runs: RunRecord[] = new Array<RunRecord>(stored.length);
+  for (let i = 0; i < stored.length; i++) {
+    const run = toRun(stored[i], `${where}.runs[${i}]`);
+    if (i > 0) check(runs[i - 1]!.at <= run.at, `${where}.runs order`);
+    runs[i] = run;
+    if (++done.count % CHECKS_PER_PAUSE === 0) yield done.count;
+  }
   const days: Record<string, DayTotals> = {};
   for (const [d, t] of Object.entries(l.days as Json)) {
     check(DAY.test(d), `${where}.days`);
     days[d] = toDay(t, `${where}.days.${d}`);
+    if (++done.count % CHECKS_PER_PAUSE === 0) yield done.count;
   }
   return { base, runs, days };
+}
+
+/**
+ * The checks of a stored value, in slices: yields the share of its runs and days checked so far
+ * (0 to 1) now and then, and returns the figures. Throws when any part has another shape.
+ */
+export function* keyStatsChecks(value: unknown): Generator<number, KeyStats> {
+  check(isObject(value), 'the value');
+  const v = value as Json;
+  check(v.version === KEY_STATS_VERSION, 'version');
+  check(isObject(v.layouts), 'layouts');
+  const stored = Object.entries(v.layouts as Json);
+  let total = 0;
+  for (const [, l] of stored) {
+    if (isObject(l)) total += (Array.isArray(l.runs) ? l.runs.length : 0) + (isObject(l.days) ? Object.keys(l.days).length : 0);
+  }
+  const done = { count: 0 };
+  const layouts: Record<string, LayoutStats> = {};
+  for (const [name, l] of stored) {
+    checkName(name, `layouts.${name}`);
+    const checks = layoutChecks(l, `layouts.${name}`, done);
+    for (let step = checks.next(); ; step = checks.next()) {
+      if (step.done) {
+        layouts[name] = step.value;
+        break;
+      }
+      yield step.value / total;
+    }
+  }
+  return { version: 1, layouts };
 }
 
 /** A stored value as figures, or why it cannot be used. Every part is checked. */
 export function validateKeyStats(value: unknown): { ok: true; stats: KeyStats } | { ok: false; error: Error } {
   try {
-    check(isObject(value), 'the value');
-    const v = value as Json;
-    check(v.version === KEY_STATS_VERSION, 'version');
-    check(isObject(v.layouts), 'layouts');
-    const layouts: Record<string, LayoutStats> = {};
-    for (const [name, l] of Object.entries(v.layouts as Json)) layouts[name] = toLayout(l, `layouts.${name}`);
-    return { ok: true, stats: { version: 1, layouts } };
+    const checks = keyStatsChecks(value);
+    let step = checks.next();
+    while (!step.done) step = checks.next();
+    return { ok: true, stats: step.value };
   } catch (error) {
     return { ok: false, error: error instanceof Error ? error : new Error(String(error)) };
   }
@@ -197,8 +247,8 @@ function runKeysJson(keys: RunKeyFigures): Record<string, unknown[]> {
   return out;
 }
 
-/** The stored text of the figures, in the compact form described at the top. */
-export function serializeKeyStats(stats: KeyStats): string {
+/** The stored value of the figures, in the compact form described at the top. */
+export function storedKeyStats(stats: KeyStats): { version: number; layouts: Record<string, unknown> } {
   const layouts: Record<string, unknown> = {};
   for (const [name, l] of Object.entries(stats.layouts)) {
     const days: Record<string, number[]> = {};
@@ -213,7 +263,12 @@ export function serializeKeyStats(stats: KeyStats): string {
       days,
     };
   }
-  return JSON.stringify({ version: KEY_STATS_VERSION, layouts });
+  return { version: KEY_STATS_VERSION, layouts };
+}
+
+/** The stored text of the figures. */
+export function serializeKeyStats(stats: KeyStats): string {
+  return JSON.stringify(storedKeyStats(stats));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -329,6 +384,20 @@ export function addRun(layout: LayoutStats, run: RunRecord, dayOf: DayOf): Layou
   return { base, runs, days };
 }
 
+/**
+ * `layout` as the history keeps it: at most MAX_RUNS runs, per-key figures on the latest
+ * DETAIL_RUNS only, the rest folded as recording folds them. A layout that already fits is
+ * returned as it is (a hand-made or foreign value may not).
+ */
+export function fitHistory(layout: LayoutStats, dayOf: DayOf): LayoutStats {
+  const { runs } = layout;
+  const detailEnd = runs.length - DETAIL_RUNS;
+  let fits = runs.length <= MAX_RUNS;
+  for (let i = 0; fits && i < detailEnd; i++) if (runs[i]!.keys) fits = false;
+  if (fits) return layout;
+  return addRun({ ...layout, runs: runs.slice(0, -1) }, runs[runs.length - 1]!, dayOf);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The store
 
@@ -339,11 +408,20 @@ export interface KeyStatsDeps {
   readonly log: (prefix: string, error: unknown) => void;
   /** The store refused a write or did not keep it: figures are not being saved. */
   readonly onSaveFailed: (error: unknown) => void;
+  /** The stored text could not be read; it is kept unchanged under `aside`, and new figures start afresh. */
+  readonly onSetAside: (aside: string, why: string) => void;
 }
 
 export const LOAD_FAILED = 'Failed to load keyStats:';
 export const SAVE_FAILED = 'Failed to save keyStats:';
-export const SET_ASIDE = 'keyStats could not be read; it is kept unchanged as keyStats.unreadable:';
+/** The console line for a text set aside under `aside`. */
+export const setAsideLine = (aside: string): string => `keyStats could not be read; it is kept unchanged as ${aside}:`;
+export const SET_ASIDE = setAsideLine(UNREADABLE_KEY);
+
+/** What is wrong with an unreadable stored text, in words for the user. */
+export function unreadableWhy(error: Error): string {
+  return error instanceof Invalid ? error.message.replace(/^keyStats: /, '') : 'the text is not valid JSON';
+}
 
 export interface KeyStatsRead {
   readonly stats: KeyStats;
@@ -368,19 +446,29 @@ export function readKeyStats(storage: KeyValueStorage): KeyStatsRead & { error?:
     : { stats: emptyKeyStats(), unreadable: { text, error: parsed.error }, failed: false };
 }
 
-export function createKeyStatsStore({ storage, dayOf, log, onSaveFailed }: KeyStatsDeps) {
+export function createKeyStatsStore({ storage, dayOf, log, onSaveFailed, onSetAside }: KeyStatsDeps) {
   /**
-   * Sets an unreadable stored text aside under UNREADABLE_KEY, once and unchanged. False when that
-   * cannot be done (the key is taken, or the copy is not kept): the stored text must then stay.
+   * Keeps an unreadable stored text aside, unchanged: under UNREADABLE_KEY, or the next numbered
+   * key past other texts kept earlier (the same text is kept once). Says so, and gives false when
+   * the copy cannot be made: the stored text must then stay where it is.
    */
   function setAside(text: string, error: Error): boolean {
+    let aside = '';
     try {
-      if (storage.getItem(UNREADABLE_KEY) !== null) return false;
-      if (!writeAndReadBack(storage, UNREADABLE_KEY, text)) return false;
-    } catch {
+      let n = 1;
+      let kept = storage.getItem(asideKey(KEY_STATS_KEY, n));
+      while (kept !== null && kept !== text) kept = storage.getItem(asideKey(KEY_STATS_KEY, ++n));
+      aside = asideKey(KEY_STATS_KEY, n);
+      if (kept === null) {
+        if (!writeAndReadBack(storage, aside, text)) throw new WriteNotKept(aside);
+        log(setAsideLine(aside), error);
+      }
+    } catch (failure) {
+      log(SAVE_FAILED, failure);
+      onSaveFailed(failure);
       return false;
     }
-    log(SET_ASIDE, error);
+    onSetAside(aside, unreadableWhy(error));
     return true;
   }
 
@@ -407,13 +495,19 @@ export function createKeyStatsStore({ storage, dayOf, log, onSaveFailed }: KeySt
         log(SAVE_FAILED, r.error);
         return false;
       }
-      if (r.unreadable && !setAside(r.unreadable.text, r.unreadable.error)) {
-        // Nothing is overwritten that has not been kept elsewhere first.
-        log(SAVE_FAILED, r.unreadable.error);
-        return false;
-      }
+      // Nothing is overwritten that has not been kept elsewhere first.
+      if (r.unreadable && !setAside(r.unreadable.text, r.unreadable.error)) return false;
       const next: KeyStats = { version: 1, layouts: { ...r.stats.layouts, [layout]: addRun(layoutOf(r.stats, layout), run, dayOf) } };
       return write(next);
+    },
+
+    /**
+     * Keeps an unreadable stored text aside at once (the page starts with this), so that it is
+     * said before a finished run replaces it; the stored text itself stays until then.
+     */
+    keepUnreadableAside(): void {
+      const r = readKeyStats(storage);
+      if (r.unreadable) setAside(r.unreadable.text, r.unreadable.error);
     },
 
     /** Replaces the whole stored value (a restore); validated first, written with the read-back rule. */
