@@ -1,5 +1,5 @@
 # The few commands a person types. Everything else lives in CMake and ui/package.json.
-.PHONY: all setup ui build windows run dev install package test test-unit test-ui test-e2e test-shell bench clean
+.PHONY: all setup ui build windows run dev install package test test-unit test-ui test-e2e test-shell test-sanitize bench clean
 
 BUILD ?= build
 JOBS ?= 2
@@ -56,8 +56,23 @@ test-e2e:
 test-unit:
 	cd $(BUILD) && ctest --output-on-failure
 
+# The C++ unit tests and the loopback server's test built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the server again with ThreadSanitizer (its
+# workers, deadline watcher and signal thread share state); each in a build
+# folder of its own, so the release build is left as it is.
+SANITIZE_FLAGS = -O1 -g -fno-omit-frame-pointer -fno-sanitize-recover=all
+test-sanitize: ui
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -fsanitize=address,undefined"
+	cmake --build build-asan -j$(JOBS) --target clavora-unit-tests clavora-serve
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -R '^unit\.|^serve\.http$$'
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS) -fsanitize=thread"
+	cmake --build build-tsan -j$(JOBS) --target clavora-serve
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -R '^serve\.http$$'
+
 bench: build
 	bench/run
 
 clean:
-	rm -rf $(BUILD) build-dev build-windows ui/dist
+	rm -rf $(BUILD) build-dev build-windows build-asan build-tsan ui/dist

@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -79,11 +82,15 @@ public:
     // Answered: the next request on the connection has the limit afresh.
     void rearm(const std::string& peer) { set_armed(peer, true); }
 
-    // Ends the reading of connections past their limit; runs until the program ends.
-    [[noreturn]] void watch() {
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            std::lock_guard lock(mutex_);
+    // Ends the reading of connections past their limit, until asked to stop.
+    // The watcher is joined before the program ends: a detached one went on
+    // walking the table while exit() destroyed it, and aborted at SIGTERM.
+    void watch(const std::stop_token& stop) {
+        std::unique_lock lock(mutex_);
+        while (!stop.stop_requested()) {
+            // Wakes early only for a stop; the predicate never ends the wait.
+            tick_.wait_for(lock, stop, std::chrono::milliseconds(250), [] { return false; });
+            if (stop.stop_requested()) break;
             const auto now = Clock::now();
             for (auto it = entries_.begin(); it != entries_.end();) {
                 // The number may belong to another file by now: only the same peer counts.
@@ -139,6 +146,7 @@ private:
     }
 
     std::mutex mutex_;
+    std::condition_variable_any tick_;
     std::map<int, Entry> entries_;
 };
 
@@ -237,7 +245,8 @@ int main(int argc, char** argv) {
             return httplib::Server::HandlerResponse::Unhandled;
         });
         server.set_logger([peer](const httplib::Request& req, const httplib::Response&) { read_deadlines.rearm(peer(req)); });
-        std::thread([] { read_deadlines.watch(); }).detach();
+        // Stopped and joined when main's scope ends, before the table it walks is destroyed.
+        const std::jthread watcher([](const std::stop_token& stop) { read_deadlines.watch(stop); });
 
         const auto& table = clavora::core::builtin_assets();
         // The window's scheme handler answers whatever the method; so does this.
@@ -277,16 +286,30 @@ int main(int argc, char** argv) {
             return 1;
         }
 
-        std::thread stopper([&server, stop_signals] {
+        // The signal thread stops the server; it is woken by the same signal
+        // when the server ends for another reason, and always joined, so it
+        // never touches the server after main has let it go.
+        std::atomic<bool> listening_over{false};
+        std::thread stopper([&server, &listening_over, stop_signals] {
             int sig = 0;
             sigwait(&stop_signals, &sig);
+            if (listening_over) return;
+            // A signal that comes before the accept loop runs would find
+            // nothing to stop: wait for the loop, or for its end.
+            while (!server.is_running() && !listening_over) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             server.stop();
         });
-        stopper.detach();
 
         std::printf("listening on http://127.0.0.1:%d/\n", port);
         std::fflush(stdout);
-        server.listen_after_bind();
+        const bool clean = server.listen_after_bind();
+        listening_over = true;
+        pthread_kill(stopper.native_handle(), SIGTERM);  // no-op for a thread that has already taken one
+        stopper.join();
+        if (!clean) {
+            std::fprintf(stderr, "clavora-serve: the listening socket failed\n");
+            return 1;
+        }
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "clavora-serve: %s\n", e.what());
