@@ -134,7 +134,22 @@ void on_open_folder_message(WebKitUserContentManager*, WebKitJavascriptResult*, 
 
 }  // namespace
 
+BackupDownloads::~BackupDownloads() {
+    for (GObject* object : watched_) {
+        g_signal_handlers_disconnect_by_data(object, this);
+        g_object_weak_unref(object, &BackupDownloads::forget, this);
+    }
+}
+
+void BackupDownloads::watch(GObject* object) {
+    if (watched_.insert(object).second) g_object_weak_ref(object, &BackupDownloads::forget, this);
+}
+
+void BackupDownloads::forget(gpointer self, GObject* gone) { static_cast<BackupDownloads*>(self)->watched_.erase(gone); }
+
 void BackupDownloads::attach(WebKitWebContext* context, WebKitUserContentManager* content) {
+    watch(G_OBJECT(context));
+    watch(G_OBJECT(content));
     g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), this);
     const std::string signal = std::string("script-message-received::") + kBackupMessageHandler;
     g_signal_connect(content, signal.c_str(), G_CALLBACK(on_open_folder_message), this);
@@ -144,6 +159,7 @@ void BackupDownloads::attach(WebKitWebContext* context, WebKitUserContentManager
 void BackupDownloads::started(WebKitDownload* download) {
     g_object_set_data_full(G_OBJECT(download), kPendingKey, new Pending,
                            [](gpointer p) { delete static_cast<Pending*>(p); });
+    watch(G_OBJECT(download));
     g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), this);
     g_signal_connect(download, "failed", G_CALLBACK(on_failed), this);
     g_signal_connect(download, "finished", G_CALLBACK(on_finished), this);

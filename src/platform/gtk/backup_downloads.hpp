@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <set>
 #include <string>
 
 namespace clavora::platform::gtk {
@@ -17,6 +18,14 @@ inline constexpr const char* kBackupMessageHandler = "clavoraBackup";
 
 class BackupDownloads {
 public:
+    BackupDownloads() = default;
+    BackupDownloads(const BackupDownloads&) = delete;
+    BackupDownloads& operator=(const BackupDownloads&) = delete;
+    // Disconnects from everything it was connected to: the web context is
+    // released after this object, and a download still running when the
+    // window closes is cancelled (and reports) as the context goes.
+    ~BackupDownloads();
+
     // Takes every download of the context, and answers the page's requests
     // to open the folder of the latest saved backup.
     void attach(WebKitWebContext* context, WebKitUserContentManager* content);
@@ -35,6 +44,11 @@ public:
     void open_folder();
 
 private:
+    // Connected objects, each dropped from the set when it is finalized.
+    void watch(GObject* object);
+    static void forget(gpointer self, GObject* gone);
+    std::set<GObject*> watched_;
+
     GtkWindow* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     std::string last_folder_;  // file-system encoding
