@@ -19,7 +19,7 @@ const STORED = {
   }),
   storyProgress: JSON.stringify({
     'the tiger king': { 'chapter-1': { completed: true, currentSublevel: 0, wpm: 44, accuracy: 97, lastCompleted: '2026-11-06T09:00:00.000Z' } },
-    "alice's adventures": { 'chapter-2': { completed: false, currentSublevel: 3, wpm: 39, accuracy: 95, lastCompleted: '2026-11-07T09:00:00.000Z' } },
+    'alice in wonderland by lewis carroll': { 'chapter-2': { completed: false, currentSublevel: 3, wpm: 39, accuracy: 95, lastCompleted: '2026-11-07T09:00:00.000Z' } },
   }),
   keyStats: JSON.stringify({
     version: 1,
@@ -148,5 +148,78 @@ describe('backing up and restoring in the page', { timeout: 180_000 }, () => {
       }
       expect(await storedValues(page)).toEqual({ typingProgress: STORED.typingProgress, storyProgress: null, keyStats: null, effects: null });
     }
+  });
+
+  it('a file nested a hundred thousand deep is refused clearly, and the section works on', async () => {
+    const { page } = await openProgress(STORED);
+    const errors: string[] = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    const good = await backUp(page, 'before-nested.json');
+    const nested = join(dir, 'nested.json');
+    writeFileSync(nested, `{"format":"clavora-progress","version":1,"savedAt":"2026-01-01T00:00:00.000Z","app":"0.1.0","data":{"typingProgress":${'['.repeat(100_000)}${']'.repeat(100_000)}}}`);
+    await choose(page, nested);
+    const status = page.getByTestId('restore-status');
+    await expect.poll(() => status.textContent()).toBe(
+      'nested.json cannot be restored. This is not a Clavora backup: its values are nested more than 64 levels deep. Nothing was changed.',
+    );
+    expect(await page.getByRole('button', { name: 'Restore from a backup' }).isEnabled()).toBe(true);
+    expect(await page.getByRole('button', { name: 'Back up progress' }).isEnabled()).toBe(true);
+    expect(await storedValues(page)).toEqual(STORED);
+
+    // The same section then restores a good file.
+    await page.evaluate(() => localStorage.clear());
+    await choose(page, good.path);
+    await page.getByTestId('restore-choice').waitFor();
+    await page.getByTestId('restore-confirm').click();
+    await expect.poll(() => status.textContent()).toContain('Progress restored from before-nested.json (merged).');
+    expect(await storedValues(page)).toEqual(STORED);
+    expect(errors).toEqual([]);
+  });
+
+  it('entries no screen can use are named in the preview, not counted, and not restored', async () => {
+    const { page } = await openProgress();
+    const real = { completed: true, currentSublevel: 4, completedSublevels: 4, wpm: 38, accuracy: 96, lastCompleted: '2026-11-02T09:00:00.123Z' };
+    const path = join(dir, 'hostile.json');
+    // Written as text: JSON.stringify can write neither 1e309 nor a "__proto__" member.
+    const levels = `{"1":${JSON.stringify(real)},"0":{"completed":true},"999":{"completed":true},"__proto__":{"completed":true},"2":{"completed":true,"accuracy":150.5},"3":{"completed":true,"wpm":1e309}}`;
+    writeFileSync(path, `{"format":"clavora-progress","version":1,"savedAt":"2026-01-01T00:00:00.000Z","app":"0.1.0","data":{"typingProgress":${levels},"storyProgress":{"no such tale":{"chapter-1":{"completed":true}}}}}`);
+    await choose(page, path);
+    await page.getByTestId('restore-choice').waitFor();
+    expect(await page.getByTestId('restore-summary').textContent()).toBe('1 level completed0 chapters completed0 runs in the statistics');
+    expect(await page.getByTestId('restore-left-out').textContent()).toBe(
+      // Members named by numbers come first, in order, as in any object read from JSON.
+      '6 entries of the file cannot be used and will be left out: level 0 (there is no such level); level 2 (its "accuracy" is 150.5, not a number from 0 to 100); level 3 (its "wpm" holds a number too large to keep); level 999 (there is no such level); level "__proto__" (there is no such level); the story "no such tale" (there is no such story).',
+    );
+    await page.getByTestId('restore-confirm').click();
+    await expect.poll(() => page.getByTestId('restore-status').textContent()).toContain('Progress restored from hostile.json (merged).');
+    expect(await storedValues(page)).toEqual({ typingProgress: JSON.stringify({ 1: real }), storyProgress: '{}', keyStats: null, effects: null });
+  });
+
+  it('a file of a hundred thousand runs is read in slices, drawing its progress, and restored as the history keeps it', async () => {
+    const { page } = await openProgress();
+    const start = Date.parse('2020-01-01T00:00:00.000Z');
+    const runs = Array.from({ length: 100_000 }, (_, i) => [new Date(start + i * 60_000).toISOString(), 'practice', 30000, 40, 95, 100]);
+    const path = join(dir, 'many-runs.json');
+    writeFileSync(path, JSON.stringify({ format: 'clavora-progress', version: 1, savedAt: '2026-01-01T00:00:00.000Z', app: '0.1.0', data: { keyStats: { version: 1, layouts: { us: { base: {}, runs, days: {} } } } } }));
+    // Every value the progress bar is drawn with while the file is read.
+    await page.evaluate(() => {
+      const seen: number[] = [];
+      (window as unknown as { progressSeen: number[] }).progressSeen = seen;
+      new MutationObserver(() => {
+        const bar = document.querySelector('[data-testid=restore-progress]');
+        if (bar instanceof HTMLProgressElement) seen.push(bar.value);
+      }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['value'] });
+    });
+    await choose(page, path);
+    await page.getByTestId('restore-choice').waitFor({ timeout: 120_000 });
+    const seen = await page.evaluate(() => (window as unknown as { progressSeen: number[] }).progressSeen);
+    // The page drew between slices: the bar moved on while the file was being read.
+    expect(seen.some((v) => v > 0 && v < 100)).toBe(true);
+    expect(await page.getByTestId('restore-summary').textContent()).toBe('0 levels completed0 chapters completed100000 runs in the statistics');
+    await page.getByTestId('restore-confirm').click();
+    await expect.poll(() => page.getByTestId('restore-status').textContent(), { timeout: 60_000 }).toContain('Progress restored from many-runs.json (merged).');
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('keyStats')!) as { layouts: { us: { runs: unknown[]; days: Record<string, number[]> } } });
+    expect(stored.layouts.us.runs).toHaveLength(5000);
+    expect(Object.values(stored.layouts.us.days).reduce((n, d) => n + d[0]!, 0)).toBe(95_000);
   });
 });

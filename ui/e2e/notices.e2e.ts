@@ -82,4 +82,17 @@ describe('storage notices', { timeout: 120_000 }, () => {
     ).toEqual(['{}', '7', 'null']);
     await context.close();
   });
+
+  it('say that unreadable statistics were kept aside, on any screen, before a run replaces them', async () => {
+    const { page, context } = await open('/', { storage: { keyStats: '{"version":1,"layouts":{"us":' } });
+    await notices(page).waitFor();
+    expect(await notices(page).textContent()).toBe(
+      'Statistics could not be read: the saved statistics ("keyStats") are damaged: the text is not valid JSON. They are kept unchanged as “keyStats.unreadable”, and your next run starts new statistics.',
+    );
+    expect(await page.evaluate(() => ['keyStats', 'keyStats.unreadable'].map((k) => localStorage.getItem(k)))).toEqual([
+      '{"version":1,"layouts":{"us":',
+      '{"version":1,"layouts":{"us":',
+    ]);
+    await context.close();
+  });
 });

@@ -384,18 +384,42 @@ export function addRun(layout: LayoutStats, run: RunRecord, dayOf: DayOf): Layou
   return { base, runs, days };
 }
 
+/** Runs folded into their days between two pauses when a long history is fitted in slices. */
+const FOLDS_PER_PAUSE = 2000;
+
 /**
- * `layout` as the history keeps it: at most MAX_RUNS runs, per-key figures on the latest
- * DETAIL_RUNS only, the rest folded as recording folds them. A layout that already fits is
- * returned as it is (a hand-made or foreign value may not).
+ * `layout` as the history keeps it, in slices: at most MAX_RUNS runs, per-key figures on the
+ * latest DETAIL_RUNS only, the rest folded as recording folds them. A layout that already fits
+ * is returned as it is (a hand-made or foreign value may not fit).
  */
-export function fitHistory(layout: LayoutStats, dayOf: DayOf): LayoutStats {
+export function* fitHistorySteps(layout: LayoutStats, dayOf: DayOf): Generator<void, LayoutStats> {
   const { runs } = layout;
   const detailEnd = runs.length - DETAIL_RUNS;
   let fits = runs.length <= MAX_RUNS;
   for (let i = 0; fits && i < detailEnd; i++) if (runs[i]!.keys) fits = false;
   if (fits) return layout;
-  return addRun({ ...layout, runs: runs.slice(0, -1) }, runs[runs.length - 1]!, dayOf);
+  // The runs leaving the history go into their days oldest first, as recording them one by one
+  // would; the rest is one more recording.
+  const leaving = Math.max(0, runs.length - MAX_RUNS);
+  const days: Record<string, DayTotals> = { ...layout.days };
+  let base = layout.base;
+  for (let from = 0; from < leaving; from += FOLDS_PER_PAUSE) {
+    const slice = runs.slice(from, Math.min(from + FOLDS_PER_PAUSE, leaving));
+    for (const run of slice) addToDay(days, dayOf(Date.parse(run.at)), run);
+    const keyed = slice.filter((r) => r.keys);
+    if (keyed.length > 0) base = recomputeKeys(base, keyed);
+    yield;
+  }
+  const kept = runs.slice(leaving);
+  return addRun({ base, runs: kept.slice(0, -1), days }, kept[kept.length - 1]!, dayOf);
+}
+
+/** `fitHistorySteps` at once. */
+export function fitHistory(layout: LayoutStats, dayOf: DayOf): LayoutStats {
+  const steps = fitHistorySteps(layout, dayOf);
+  let step = steps.next();
+  while (!step.done) step = steps.next();
+  return step.value;
 }
 
 // ---------------------------------------------------------------------------------------------

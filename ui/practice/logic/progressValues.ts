@@ -55,8 +55,14 @@ export function readStoryProgress(storage: KeyValueStorage): StoredObjectRead {
 export function completedChapterCount(record: Json, chapters = Number.POSITIVE_INFINITY): number {
   let count = 0;
   for (const [name, entry] of Object.entries(record)) {
-    const id = /^chapter-([1-9][0-9]*)$/.exec(name)?.[1];
-    if (id !== undefined && Number(id) <= chapters && isObject(entry) && entry.completed === true) count++;
+    const id = chapterIdOf(name);
+    if (id !== null && id <= chapters && isObject(entry) && entry.completed === true) count++;
   }
   return count;
+}
+
+/** The chapter id a story record's member is named for ("chapter-3": 3); null for any other name. */
+export function chapterIdOf(member: string): number | null {
+  const id = /^chapter-([1-9][0-9]*)$/.exec(member)?.[1];
+  return id === undefined ? null : Number(id);
 }

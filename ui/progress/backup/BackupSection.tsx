@@ -1,13 +1,19 @@
 import { useEffect, useId, useRef, useState, type ChangeEvent, type ReactNode } from 'react';
 import { CircleAlert, CircleCheck, Download, FolderOpen, Upload } from 'lucide-react';
-import { backupFileName, backupText, isEmpty, MAX_BACKUP_BYTES, parseBackup, readStoredValues, type Backup } from './logic/backupFile';
+import { backupFileName, backupText, isEmpty, MAX_BACKUP_BYTES, readBackup, readStoredValues, type Backup } from './logic/backupFile';
+import type { KnownContent, StoryFacts } from './logic/entries';
 import { applyRestore, planRestore, type RestoreMode, type RestoreStorage } from './logic/restore';
-import { summarizeBackup, summaryLines } from './logic/summary';
+import { runInSlices } from './logic/slices';
+import { leftOutNote, summarizeBackup, summaryLines } from './logic/summary';
 import { openBackupFolder, saveFile, shellSavesFiles, type SaveOutcome } from './saveFile';
 import { pageStorage } from '../../practice/pageStorage';
 import { refreshEffects } from '../../practice/effectsMode';
 import { saveFailureReason } from '../../practice/storageProblem';
 import { localDay } from '../../practice/keyStatsStore';
+import { catalogue } from '../../content/catalogue';
+import { fetchFile } from '../../stories/fetchFile';
+import { loadStoryList } from '../../stories/logic/storyLoading';
+import { storyKeyOfName } from '../../stories/logic/storyLibrary';
 
 const APP_VERSION = import.meta.env.VITE_APP_VERSION as string;
 
@@ -23,7 +29,7 @@ type SaveState = { readonly step: 'idle' } | { readonly step: 'saving' } | { rea
 
 type RestoreState =
   | { readonly step: 'idle' }
-  | { readonly step: 'reading' }
+  | { readonly step: 'reading'; readonly done: number }
   | { readonly step: 'refused'; readonly fileName: string; readonly problem: string }
   | { readonly step: 'chosen'; readonly fileName: string; readonly backup: Backup }
   | { readonly step: 'restoring'; readonly fileName: string }
@@ -38,18 +44,62 @@ function backUpNow(): Promise<SaveOutcome> {
   return saveFile(backupText(readStoredValues(storage), now, APP_VERSION), backupFileName(now));
 }
 
-async function readChosenFile(file: File): Promise<{ backup: Backup } | { problem: string }> {
+/** The levels of the catalogue, by the member name their records are stored under. */
+const LEVELS: ReadonlyMap<string, number> = new Map(catalogue.map((level) => [String(level.id), level.sublevels.length]));
+
+const why = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+/** What a backup's entries are checked against: the catalogue, and the story index as the stories screen reads it. */
+async function knownContent(): Promise<KnownContent> {
+  try {
+    const stories = new Map<string, StoryFacts>();
+    for (const entry of await loadStoryList(fetchFile)) {
+      const key = typeof entry.name === 'string' ? storyKeyOfName(entry.name) : null;
+      if (key !== null && !stories.has(key) && Number.isInteger(entry.chapters) && entry.chapters >= 0) {
+        stories.set(key, { name: entry.name, chapters: entry.chapters });
+      }
+    }
+    return { levels: LEVELS, stories };
+  } catch (error) {
+    return { levels: LEVELS, stories: { unavailable: `the list of stories could not be loaded (${why(error)})` } };
+  }
+}
+
+/** How long one slice of reading may hold the page, in milliseconds: short enough to stay smooth. */
+const SLICE_MS = 12;
+const nextTurn = () => new Promise<void>((resolve) => window.setTimeout(resolve, 0));
+
+/** Reads and checks a chosen file in slices; null when it is no longer wanted. */
+async function readChosenFile(
+  file: File,
+  onProgress: (done: number) => void,
+  stopped: () => boolean,
+): Promise<{ backup: Backup } | { problem: string } | null> {
   if (file.size > MAX_BACKUP_BYTES) {
     return { problem: `The file is too large to be a Clavora backup (${(file.size / 1024 / 1024).toFixed(0)} MB).` };
   }
   let text: string;
+  let content: KnownContent;
   try {
-    text = await file.text();
+    [text, content] = await Promise.all([file.text(), knownContent()]);
   } catch (error) {
-    return { problem: `The file could not be read (${error instanceof Error ? error.message : String(error)}).` };
+    return { problem: `The file could not be read (${why(error)}).` };
   }
-  const parsed = parseBackup(text);
-  return parsed.ok ? { backup: parsed.backup } : { problem: parsed.problem };
+  try {
+    const parsed = await runInSlices(readBackup(text, content, localDay), {
+      now: () => performance.now(),
+      pause: nextTurn,
+      sliceMs: SLICE_MS,
+      onProgress,
+      stopped,
+    });
+    if (parsed === null) return null;
+    return parsed.ok ? { backup: parsed.backup } : { problem: parsed.problem };
+  } catch (error) {
+    // Whatever the file holds, the section must not be left waiting on it.
+    console.error('Failed to read a backup:', error);
+    return { problem: `The file could not be read (${why(error)}).` };
+  }
 }
 
 /** Backs up every stored value into one file, and restores one, merged or replacing. */
@@ -88,9 +138,13 @@ export function BackupSection({ onRestored }: { onRestored?: () => void }) {
     const file = e.target.files?.[0];
     e.target.value = ''; // the same file may be chosen again
     if (!file) return;
-    setRestore({ step: 'reading' });
-    const read = await readChosenFile(file);
-    if (!alive.current) return;
+    setRestore({ step: 'reading', done: 0 });
+    const read = await readChosenFile(
+      file,
+      (done) => setRestore({ step: 'reading', done }),
+      () => !alive.current,
+    );
+    if (!alive.current || read === null) return;
     if ('problem' in read) setRestore({ step: 'refused', fileName: file.name, problem: read.problem });
     else {
       setMode('merge');
@@ -101,6 +155,17 @@ export function BackupSection({ onRestored }: { onRestored?: () => void }) {
   async function onRestore(fileName: string, backup: Backup) {
     setRestore({ step: 'restoring', fileName });
     setFolderProblem(null);
+    try {
+      await restoreFrom(fileName, backup);
+    } catch (error) {
+      // Planning writes nothing, and the writes themselves report rather than throw: nothing is
+      // stored yet, and the section must not be left on "Restoring".
+      console.error('Failed to restore a backup:', error);
+      if (alive.current) setRestore({ step: 'failed', fileName, reason: `the backup could not be applied (${why(error)})`, earlier: null });
+    }
+  }
+
+  async function restoreFrom(fileName: string, backup: Backup) {
     if (planRestore(storage, backup, mode, localDay).length === 0) {
       setRestore({ step: 'unchanged', fileName });
       return;
@@ -170,7 +235,18 @@ export function BackupSection({ onRestored }: { onRestored?: () => void }) {
       {save.step === 'saving' && <Status testId="backup-status">Saving the backup…</Status>}
       {save.step === 'done' && <SaveResult outcome={save.outcome} what="The backup" testId="backup-status" />}
 
-      {restore.step === 'reading' && <Status testId="restore-status">Reading the file…</Status>}
+      {restore.step === 'reading' && (
+        <>
+          <Status testId="restore-status">Reading the file…</Status>
+          <progress
+            data-testid="restore-progress"
+            aria-label="Reading the file"
+            max={100}
+            value={Math.round(restore.done * 100)}
+            className="mt-2 h-1.5 w-full max-w-sm overflow-hidden rounded-full accent-indigo-500"
+          />
+        </>
+      )}
       {restore.step === 'refused' && (
         <Status testId="restore-status" tone="error">
           <span className="font-medium text-white">{restore.fileName}</span> cannot be restored. {restore.problem} Nothing was changed.
@@ -279,6 +355,7 @@ function RestoreChoice(props: {
   onCancel: () => void;
 }) {
   const summary = summarizeBackup(props.backup);
+  const leftOut = leftOutNote(props.backup.leftOut);
   const options: Array<{ mode: RestoreMode; title: string; text: string }> = [
     { mode: 'merge', title: 'Merge', text: 'Keep the better record of each level and chapter, and every run of both in the statistics.' },
     { mode: 'replace', title: 'Replace', text: 'Use the backup as it is; progress made here since is dropped.' },
@@ -299,6 +376,12 @@ function RestoreChoice(props: {
           </li>
         ))}
       </ul>
+      {leftOut && (
+        <p data-testid="restore-left-out" className="mb-5 flex items-start gap-2 text-sm text-gray-300">
+          <CircleAlert className="mt-0.5 h-4 w-4 shrink-0 text-amber-400" aria-hidden />
+          <span className="min-w-0 break-words">{leftOut}</span>
+        </p>
+      )}
       <fieldset className="mb-5">
         <legend className="sr-only">How to restore</legend>
         <div className="grid gap-3 md:grid-cols-2">

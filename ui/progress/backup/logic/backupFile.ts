@@ -7,6 +7,10 @@
 //
 // "unreadable" keeps, as text, a stored value that no screen can read, so that a backup taken
 // before a restore loses nothing; it is never restored.
+//
+// Reading a file checks every level record and chapter entry as the screens read them; those they
+// cannot use are left out of a restore and named (entries.ts). The file is read a slice at a time
+// (slices.ts): it may be large, and the page stays live.
 
 import { parseEffects, EFFECTS_KEY, type EffectsMode } from '../../../practice/logic/effects';
 import {
@@ -18,7 +22,21 @@ import {
   type Json,
 } from '../../../practice/logic/progressValues';
 import type { KeyValueStorage } from '../../../practice/logic/storage';
-import { KEY_STATS_KEY, parseKeyStats } from '../../../practice/logic/keyStats';
+import {
+  fitHistorySteps,
+  KEY_STATS_KEY,
+  keyStatsChecks,
+  parseKeyStats,
+  storedKeyStats,
+  type DayOf,
+  type KeyStats,
+  type LayoutStats,
+} from '../../../practice/logic/keyStats';
+import { JsonProblem, JsonReader } from './jsonReader';
+import { LeftOutCollector, usableLevels, usableStories, type KnownContent, type LeftOutList } from './entries';
+import { runToEnd, standingAt, within, type Job } from './slices';
+
+export type { KnownContent, LeftOutList };
 
 export const BACKUP_FORMAT = 'clavora-progress';
 export const BACKUP_VERSION = 1;
@@ -48,6 +66,10 @@ export interface Backup extends StoredValues {
   readonly version: number;
   readonly savedAt: string;
   readonly app: string;
+  /** The statistics as figures, when the file holds them: checked, and as the history keeps them. */
+  readonly statistics?: KeyStats;
+  /** Level records and chapter entries of the file that no screen can use: not restored. */
+  readonly leftOut: LeftOutList;
 }
 
 export type ParsedBackup = { readonly ok: true; readonly backup: Backup } | { readonly ok: false; readonly problem: string };
@@ -71,16 +93,8 @@ function oneValue(key: string, text: string): KeyValueStorage {
 
 /** The value under `key` as the screens would read it from `text`; undefined when they cannot. */
 function readValue(key: BackupKey, text: string): Json | EffectsMode | undefined {
-  return readOrExplain(key, text).value;
-}
-
-/** The same, with the statistics reader's own account of what is wrong. */
-function readOrExplain(key: BackupKey, text: string): { value?: Json | EffectsMode; why?: string } {
-  if (key === 'keyStats') {
-    const parsed = parseKeyStats(text);
-    return parsed.ok ? { value: JSON.parse(text) as Json } : { why: parsed.error.message.replace(/^keyStats: /, '') };
-  }
-  return { value: readSimple(key, text) };
+  if (key === 'keyStats') return parseKeyStats(text).ok ? (JSON.parse(text) as Json) : undefined;
+  return readSimple(key, text);
 }
 
 function readSimple(key: Exclude<BackupKey, 'keyStats'>, text: string): Json | EffectsMode | undefined {
@@ -166,19 +180,28 @@ function describe(v: unknown): string {
 
 const ISO_TIME = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{1,9})?Z$/;
 
+/** Characters read between two looks at the clock. */
+const READ_CHARS = 64 * 1024;
+/** Of the whole read, the share the JSON takes; the checks of the values take the rest. */
+const JSON_SHARE = 0.6;
+
 /**
- * Reads a backup file completely before anything is touched. Every refusal names what is wrong,
- * in words for the user.
+ * Reads a backup file completely before anything is touched, as a job run in slices. Every
+ * refusal names what is wrong, in words for the user. Entries no screen can use are left out and
+ * listed; statistics longer than the history are folded as recording folds them, by `dayOf`.
  */
-export function parseBackup(text: string): ParsedBackup {
-  if (text.trim() === '') return refuse('The file is empty.');
-  let file: unknown;
+export function* readBackup(text: string, content: KnownContent, dayOf: DayOf): Job<ParsedBackup> {
+  if (!/\S/.test(text)) return refuse('The file is empty.');
+  const reader = new JsonReader(text, text.charCodeAt(0) === 0xfeff ? 1 : 0);
   try {
-    file = JSON.parse(text.charCodeAt(0) === 0xfeff ? text.slice(1) : text);
+    while (!reader.step(READ_CHARS)) yield reader.progress * JSON_SHARE;
   } catch (error) {
-    const why = error instanceof Error ? error.message : String(error);
-    return refuse(`This is not a Clavora backup: the file is not valid JSON (${why}).`);
+    if (!(error instanceof JsonProblem)) throw error;
+    return refuse(
+      error.tooDeep ? `This is not a Clavora backup: ${error.message}.` : `This is not a Clavora backup: the file is not valid JSON (${error.message}).`,
+    );
   }
+  const file = reader.value;
   if (!isObject(file) || file.format !== BACKUP_FORMAT) {
     return refuse(`This is not a Clavora backup: it does not say "format": "${BACKUP_FORMAT}".`);
   }
@@ -202,23 +225,6 @@ export function parseBackup(text: string): ParsedBackup {
   for (const name of Object.keys(data)) {
     if (!known.has(name)) return refuse(`The backup holds "${name}", which this version of Clavora does not know.`);
   }
-  const read: Record<string, unknown> = {};
-  for (const key of BACKUP_KEYS) {
-    if (!Object.hasOwn(data, key)) continue;
-    const value = data[key];
-    // The value goes through the same reader as the stored text would.
-    const got: { value?: unknown; why?: string } =
-      key === 'effects' ? (typeof value === 'string' ? readOrExplain(key, value) : {}) : isObject(value) ? readOrExplain(key, JSON.stringify(value)) : {};
-    const usable = got.value;
-    if (got.why !== undefined) return refuse(`The backup's ${LABELS[key]} ("${key}") cannot be read: ${got.why}.`);
-    if (usable === undefined) {
-      const wanted = key === 'effects' ? '"full" or "light"' : 'an object';
-      const was = key === 'effects' && typeof value === 'string' ? JSON.stringify(value) : describe(value);
-      return refuse(`The backup's ${LABELS[key]} ("${key}") is ${was}, not ${wanted}.`);
-    }
-    read[key] = usable;
-  }
-
   const unreadable: Partial<Record<BackupKey, string>> = {};
   if (Object.hasOwn(file, 'unreadable')) {
     const kept = file.unreadable;
@@ -227,5 +233,58 @@ export function parseBackup(text: string): ParsedBackup {
     }
     Object.assign(unreadable, kept);
   }
-  return { ok: true, backup: { version, savedAt, app, data: read as BackupData, unreadable } };
+
+  const read: BackupData = {};
+  const leftOut = new LeftOutCollector();
+  let statistics: KeyStats | undefined;
+  for (const key of BACKUP_KEYS) {
+    if (!Object.hasOwn(data, key)) continue;
+    const value = data[key];
+    const wrong = (was: string, wanted: string) => refuse(`The backup's ${LABELS[key]} ("${key}") is ${was}, not ${wanted}.`);
+    if (key === 'effects') {
+      const effects = typeof value === 'string' ? parseEffects(value) : null;
+      if (effects === null) return wrong(typeof value === 'string' ? JSON.stringify(value) : describe(value), '"full" or "light"');
+      read.effects = effects;
+      continue;
+    }
+    if (!isObject(value)) return wrong(describe(value), 'an object');
+    if (key === 'typingProgress') {
+      read.typingProgress = yield* standingAt(usableLevels(value, content.levels, leftOut), JSON_SHARE);
+    } else if (key === 'storyProgress') {
+      const { stories } = content;
+      if ('unavailable' in stories) {
+        if (Object.keys(value).length > 0) return refuse(`The backup's ${LABELS[key]} ("${key}") cannot be checked: ${stories.unavailable}.`);
+        read.storyProgress = value;
+      } else read.storyProgress = yield* standingAt(usableStories(value, stories, leftOut), JSON_SHARE);
+    } else {
+      try {
+        statistics = yield* within(keyStatsChecks(value), JSON_SHARE, 0.95 - JSON_SHARE);
+      } catch (error) {
+        if (!(error instanceof Error && error.name === 'InvalidKeyStats')) throw error;
+        return refuse(`The backup's ${LABELS[key]} ("${key}") cannot be read: ${error.message.replace(/^keyStats: /, '')}.`);
+      }
+      // Runs beyond what the history keeps are folded now: stored as they are, every finished run
+      // would have to read and write them all, and they might not fit in the store at all.
+      const fitted = yield* standingAt(fitLayouts(statistics, dayOf), 0.95);
+      read.keyStats = fitted === statistics ? value : (storedKeyStats(fitted) as Json);
+      statistics = fitted;
+    }
+  }
+  return { ok: true, backup: { version, savedAt, app, data: read, unreadable, leftOut: leftOut.list(), ...(statistics ? { statistics } : {}) } };
+}
+
+function* fitLayouts(stats: KeyStats, dayOf: DayOf): Generator<void, KeyStats> {
+  let changed = false;
+  const layouts = new Map<string, LayoutStats>();
+  for (const [name, layout] of Object.entries(stats.layouts)) {
+    const fitted = yield* fitHistorySteps(layout, dayOf);
+    changed ||= fitted !== layout;
+    layouts.set(name, fitted);
+  }
+  return changed ? { version: 1, layouts: Object.fromEntries(layouts) } : stats;
+}
+
+/** Reads a backup file at once: `readBackup` run through without pausing. */
+export function parseBackup(text: string, content: KnownContent, dayOf: DayOf): ParsedBackup {
+  return runToEnd(readBackup(text, content, dayOf));
 }

@@ -2,9 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { applyRestore, planRestore, type RestoreStorage } from './restore';
 import { parseBackup, type Backup } from './backupFile';
 import { summarizeBackup, summaryLines } from './summary';
-import { dayKey } from '../../../practice/logic/keyStats';
-
-const utcDay = (ms: number) => dayKey(ms, 0);
+import { KNOWN, utcDay } from './knownContent.fixture';
+import { layoutOf, MAX_RUNS, parseKeyStats } from '../../../practice/logic/keyStats';
 
 class MemoryStorage implements RestoreStorage {
   readonly map: Map<string, string>;
@@ -33,7 +32,7 @@ const levelThere = { completed: true, currentSublevel: 4, completedSublevels: 4,
 const chapterThere = { completed: true, currentSublevel: 0, wpm: 41, accuracy: 97, lastCompleted: T1 };
 
 function backupOf(data: Record<string, unknown>): Backup {
-  const parsed = parseBackup(JSON.stringify({ format: 'clavora-progress', version: 1, savedAt: T1, app: '0.1.0', data }));
+  const parsed = parseBackup(JSON.stringify({ format: 'clavora-progress', version: 1, savedAt: T1, app: '0.1.0', data }), KNOWN, utcDay);
   if (!parsed.ok) throw new Error(parsed.problem);
   return parsed.backup;
 }
@@ -98,6 +97,38 @@ describe('planning a restore', () => {
       const storage = new MemoryStorage();
       applyRestore(storage, planRestore(storage, backup, mode, utcDay));
       expect(storage.snapshot()).toEqual(texts);
+    }
+  });
+});
+
+describe('restoring what a file holds beyond what the screens use', () => {
+  it('stores only the entries the screens can use', () => {
+    const storage = new MemoryStorage();
+    const backup = backupOf({
+      typingProgress: { '2': levelThere, '999': levelThere, '3': { ...levelHere, currentSublevel: -3 } },
+      storyProgress: { alice: { 'chapter-1': chapterThere, 'chapter-99': chapterThere }, 'no such tale': { 'chapter-1': chapterThere } },
+    });
+    applyRestore(storage, planRestore(storage, backup, 'replace', utcDay));
+    expect(storage.snapshot()).toEqual({
+      typingProgress: JSON.stringify({ '2': levelThere }),
+      storyProgress: JSON.stringify({ alice: { 'chapter-1': chapterThere } }),
+    });
+  });
+
+  it('statistics longer than the history are folded as recording folds them, every run still counted', () => {
+    const extra = 7;
+    const runs = Array.from({ length: MAX_RUNS + extra }, (_, i) => [new Date(Date.parse(T1) + i * 60_000).toISOString(), 'practice', 1000, 40, 95, 50]);
+    const backup = backupOf({ keyStats: { version: 1, layouts: { us: { base: {}, runs, days: {} } } } });
+    expect(summarizeBackup(backup).runs).toBe(MAX_RUNS + extra);
+    for (const mode of ['merge', 'replace'] as const) {
+      const storage = new MemoryStorage();
+      expect(applyRestore(storage, planRestore(storage, backup, mode, utcDay)).ok).toBe(true);
+      const stored = parseKeyStats(storage.getItem('keyStats')!);
+      if (!stored.ok) throw stored.error;
+      const us = layoutOf(stored.stats);
+      expect(us.runs).toHaveLength(MAX_RUNS);
+      expect(us.runs[0]!.at).toBe(runs[extra]![0]);
+      expect(us.days).toEqual({ '2026-01-01': { runs: extra, ms: extra * 1000, chars: extra * 50, bestWpm: 40, wpmSum: extra * 40, accSum: extra * 95 } });
     }
   });
 });

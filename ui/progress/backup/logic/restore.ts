@@ -63,7 +63,7 @@ export function planRestore(storage: KeyValueStorage, backup: Backup, mode: Rest
       after = storedText(key, current.storyProgress ? mergeStoryProgress(current.storyProgress, incoming.storyProgress!) : incoming.storyProgress!);
     } else if (key === 'keyStats') {
       after = current.keyStats
-        ? serializeKeyStats(mergeKeyStats(statsOf(current.keyStats), statsOf(incoming.keyStats!), dayOf))
+        ? serializeKeyStats(mergeKeyStats(statsOf(current.keyStats), backup.statistics ?? statsOf(incoming.keyStats!), dayOf))
         : storedText(key, incoming.keyStats!);
     } else {
       // The effects choice belongs to this machine; the backup's only fills in a missing one.

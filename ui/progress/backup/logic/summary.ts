@@ -1,8 +1,8 @@
-// What a backup holds, in the figures a person checks before restoring it.
+// What a backup holds, in the figures a person checks before restoring it: only what a restore
+// would store (the entries it leaves out are listed apart).
 
-import type { Backup } from './backupFile';
+import type { Backup, LeftOutList } from './backupFile';
 import { completedChapterCount, isObject } from '../../../practice/logic/progressValues';
-import { validateKeyStats } from '../../../practice/logic/keyStats';
 
 export interface BackupSummary {
   readonly savedAt: Date;
@@ -29,12 +29,9 @@ export function summarizeBackup(backup: Backup): BackupSummary {
     chaptersCompleted += completedChapterCount(record);
   }
   let runs = 0;
-  const stats = backup.data.keyStats ? validateKeyStats(backup.data.keyStats) : null;
-  if (stats?.ok) {
-    for (const layout of Object.values(stats.stats.layouts)) {
-      runs += layout.runs.length;
-      for (const day of Object.values(layout.days)) runs += day.runs;
-    }
+  for (const layout of Object.values(backup.statistics?.layouts ?? {})) {
+    runs += layout.runs.length;
+    for (const day of Object.values(layout.days)) runs += day.runs;
   }
   return {
     savedAt: new Date(backup.savedAt),
@@ -55,4 +52,12 @@ export function summaryLines(s: BackupSummary): string[] {
     `${plural(s.chaptersCompleted, 'chapter', 'chapters')} completed`,
     `${plural(s.runs, 'run', 'runs')} in the statistics`,
   ];
+}
+
+/** What the preview says of the entries a restore leaves out; null when it leaves none out. */
+export function leftOutNote(list: LeftOutList): string | null {
+  if (list.count === 0) return null;
+  const named = list.named.map((e) => `${e.what} (${e.why})`).join('; ');
+  const more = list.count - list.named.length;
+  return `${plural(list.count, 'entry', 'entries')} of the file cannot be used and will be left out: ${named}${more > 0 ? `; and ${more} more` : ''}.`;
 }
