@@ -155,29 +155,36 @@ export function BackupSection({ onRestored }: { onRestored?: () => void }) {
   async function onRestore(fileName: string, backup: Backup) {
     setRestore({ step: 'restoring', fileName });
     setFolderProblem(null);
+    let restored: { earlier: SaveOutcome | null } | null;
     try {
-      await restoreFrom(fileName, backup);
+      restored = await restoreFrom(fileName, backup);
     } catch (error) {
       // Planning writes nothing, and the writes themselves report rather than throw: nothing is
       // stored yet, and the section must not be left on "Restoring".
       console.error('Failed to restore a backup:', error);
       if (alive.current) setRestore({ step: 'failed', fileName, reason: `the backup could not be applied (${why(error)})`, earlier: null });
+      return;
     }
+    if (!restored) return;
+    refreshEffects();
+    onRestored?.();
+    setRestore({ step: 'restored', fileName, mode, earlier: restored.earlier });
   }
 
-  async function restoreFrom(fileName: string, backup: Backup) {
+  /** Saves what is here, then writes the backup's values; null when it ended otherwise (and said so). */
+  async function restoreFrom(fileName: string, backup: Backup): Promise<{ earlier: SaveOutcome | null } | null> {
     if (planRestore(storage, backup, mode, localDay).length === 0) {
       setRestore({ step: 'unchanged', fileName });
-      return;
+      return null;
     }
     // What is here now goes to a file first, so that a wrong restore can be undone.
     let earlier: SaveOutcome | null = null;
     if (!isEmpty(readStoredValues(storage))) {
       earlier = await backUpNow();
-      if (!alive.current) return;
+      if (!alive.current) return null;
       if (earlier.kind === 'failed') {
         setRestore({ step: 'failed', fileName, reason: `your current progress could not be backed up first (${earlier.reason})`, earlier });
-        return;
+        return null;
       }
     }
     // Planned again: the store may have changed while the backup was being written.
@@ -185,11 +192,9 @@ export function BackupSection({ onRestored }: { onRestored?: () => void }) {
     if (!result.ok) {
       const reason = saveFailureReason(result.error) + (result.rolledBack ? '' : '; some values may hold part of the backup');
       setRestore({ step: 'failed', fileName, reason, earlier });
-      return;
+      return null;
     }
-    refreshEffects();
-    onRestored?.();
-    setRestore({ step: 'restored', fileName, mode, earlier });
+    return { earlier };
   }
 
   return (
