@@ -14,10 +14,14 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <vector>
 
 #include "core/utf8_path.hpp"
+#ifndef _WIN32
+#include "core/webkit_database.hpp"
+#endif
 
 namespace clavora::core {
 
@@ -228,14 +232,31 @@ LiveStorage inspect_webkit(const fs::path& folder, const std::vector<std::string
     bool any = false;
     for (const auto& name : names) {
         int error = 0;
-        const auto first = read_start(folder / path_from_utf8(name), kHeader.size(), error);
+        const fs::path file = folder / path_from_utf8(name);
+        const auto first = read_start(file, kHeader.size(), error);
         if (!first) return LiveStorage::Unreadable;
-        if (!ends_with(name, kDatabaseSuffix)) continue;  // a journal only needs to open
+        if (!ends_with(name, kDatabaseSuffix)) continue;  // a journal is read with its database
         if (first->empty()) continue;                     // an empty file holds nothing to lose
         if (!is_database_header(*first)) return LiveStorage::Unreadable;
+#ifndef _WIN32
+        // The header alone passes a truncated or half-written file, which the
+        // engine then discards whole: only SQLite reading it all can tell.
+        if (read_webkit_database(file).health != DatabaseReading::Health::Sound) return LiveStorage::Unreadable;
+#endif
         any = true;
     }
     return any ? LiveStorage::Healthy : LiveStorage::Missing;
+}
+
+// The whole contents of a small file; nullopt when it cannot be read.
+std::optional<std::string> read_all(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) return std::nullopt;
+    int error = 0;
+    auto text = read_start(file, static_cast<std::size_t>(size), error);
+    if (!text || text->size() != size) return std::nullopt;
+    return text;
 }
 
 // LevelDB opens from CURRENT, which names the manifest listing its tables; a
@@ -292,6 +313,58 @@ std::uint64_t storage_bytes(const std::string& folder_text, StorageKind kind) {
     return total;
 }
 
+bool same_files(const std::string& a_text, const std::string& b_text, StorageKind kind) {
+    const fs::path a = path_from_utf8(a_text), b = path_from_utf8(b_text);
+    int error = 0;
+    const auto names = copied_files(a, kind, error);
+    const auto other = copied_files(b, kind, error);
+    if (!names || !other || *names != *other) return false;
+    for (const auto& name : *names) {
+        const auto x = read_all(a / path_from_utf8(name)), y = read_all(b / path_from_utf8(name));
+        if (!x || !y || *x != *y) return false;
+    }
+    return true;
+}
+
+bool journal_lost(const std::string& live_text, const std::string& copy_text) {
+    const fs::path live = path_from_utf8(live_text), copy = path_from_utf8(copy_text);
+    int error = 0;
+    const auto names = copied_files(copy, StorageKind::WebKit, error);
+    if (!names) return false;
+    for (const auto& name : *names) {
+        if (!ends_with(name, kDatabaseSuffix)) continue;
+        const fs::path journal = path_from_utf8(name + "-wal");
+        std::error_code ec;
+        const bool copy_has_journal = fs::file_size(copy / journal, ec) > 0 && !ec;
+        if (!copy_has_journal || path_exists(live / journal)) continue;
+        const auto here = read_all(live / path_from_utf8(name)), there = read_all(copy / path_from_utf8(name));
+        if (here && there && *here == *there) return true;
+    }
+    return false;
+}
+
+std::optional<std::map<std::string, std::size_t>> stored_values(const std::string& folder_text) {
+#ifdef _WIN32
+    (void)folder_text;
+    return std::nullopt;
+#else
+    const fs::path folder = path_from_utf8(folder_text);
+    int error = 0;
+    const auto names = copied_files(folder, StorageKind::WebKit, error);
+    if (!names) return std::nullopt;
+    std::map<std::string, std::size_t> values;
+    for (const auto& name : *names) {
+        if (!ends_with(name, kDatabaseSuffix)) continue;
+        std::error_code ec;
+        if (fs::file_size(folder / path_from_utf8(name), ec) == 0 || ec) continue;
+        const auto reading = read_webkit_database(folder / path_from_utf8(name));
+        if (reading.health != DatabaseReading::Health::Sound) return std::nullopt;
+        values.insert(reading.values.begin(), reading.values.end());
+    }
+    return values;
+#endif
+}
+
 std::optional<std::string> last_good_copy(const StorageFolders& folders) {
     for (const std::string* folder : {&folders.copy, &folders.old})
         if (inspect_storage(*folder, folders.kind) == LiveStorage::Healthy) return *folder;
@@ -316,22 +389,28 @@ std::optional<std::time_t> copy_time(const std::string& copy_folder, StorageKind
 std::optional<int> take_copy(const StorageFolders& f) {
     const fs::path live = path_from_utf8(f.live), copy = path_from_utf8(f.copy), old = path_from_utf8(f.old),
                    fresh = path_from_utf8(f.fresh);
+    const bool copy_good = inspect_storage(f.copy, f.kind) == LiveStorage::Healthy;
+    // Nothing new since the last good copy: both kept copies stay as they are,
+    // so that the older one still holds an earlier run.
+    if (copy_good && same_files(f.live, f.copy, f.kind)) return std::nullopt;
     if (const int e = remove_tree(fresh); e != 0) return e;
     if (const int e = or_remove(copy_folder(live, fresh, f.kind), fresh); e != 0) return e;
-    // The previous copy stays, under its old name, until the new one is in place.
-    if (path_exists(copy)) {
-        if (inspect_storage(f.old, f.kind) == LiveStorage::Healthy && inspect_storage(f.copy, f.kind) != LiveStorage::Healthy) {
-            // A copy that was being replaced when the program stopped: the older one is the good one.
-            if (const int e = remove_tree(copy); e != 0) return or_remove(e, fresh);
-        } else {
-            if (const int e = remove_tree(old); e != 0) return or_remove(e, fresh);
-            if (const int e = rename_path(copy, old); e != 0) return or_remove(e, fresh);
-        }
+    // Only files the engine will read in full ever replace a copy.
+    switch (inspect_storage(f.fresh, f.kind)) {
+        case LiveStorage::Healthy: break;
+        case LiveStorage::Missing: return or_remove(ENOENT, fresh);
+        case LiveStorage::Unreadable: return or_remove(kCopyFailsCheck, fresh);
+    }
+    if (copy_good) {
+        // The copy becomes the older one; the one before it goes.
+        if (const int e = remove_tree(old); e != 0) return or_remove(e, fresh);
+        if (const int e = rename_path(copy, old); e != 0) return or_remove(e, fresh);
+    } else if (path_exists(copy)) {
+        // A damaged copy, or one left half replaced: the older one is the good one and stays.
+        if (const int e = remove_tree(copy); e != 0) return or_remove(e, fresh);
     }
     if (const int e = rename_path(fresh, copy); e != 0) return or_remove(e, fresh);
-    if (const int e = sync_folder(parent_of(copy)); e != 0) return e;
-    (void)remove_tree(old);
-    return std::nullopt;
+    return result(sync_folder(parent_of(copy)));
 }
 
 std::optional<int> set_aside_live(const StorageFolders& f) {

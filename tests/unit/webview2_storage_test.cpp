@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@ namespace clavora {
 namespace {
 
 namespace fs = std::filesystem;
+const auto no_pause = [](std::chrono::milliseconds) {};
 
 fs::path utf8_path(const std::string& text) {
     return fs::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
@@ -223,11 +225,11 @@ TEST_F(StorageStart, TheCopyAtCloseIsTakenOnlyWhenSafe) {
         {"room, and the system cannot say how much", std::nullopt, false, "two"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(core::copy_at_close(f, c.free_bytes, c.space_was_low), std::nullopt) << c.label;
+        EXPECT_EQ(core::copy_at_close(f, c.free_bytes, c.space_was_low, no_pause), std::nullopt) << c.label;
         EXPECT_EQ(contents(f.copy)["000003.log"], c.copied) << c.label;
     }
     fs::remove_all(utf8_path(f.live));
-    EXPECT_EQ(core::copy_at_close(f, std::nullopt, false), std::nullopt) << "nothing live: the copy stays";
+    EXPECT_EQ(core::copy_at_close(f, std::nullopt, false, no_pause), std::nullopt) << "nothing live: the copy stays";
     EXPECT_EQ(contents(f.copy)["000003.log"], "two");
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "core/crash_recovery.hpp"
 #include "core/data_dirs.hpp"
 #include "core/disk_space.hpp"
+#include "core/engine_exit.hpp"
 #include "core/instance_lock.hpp"
 #include "core/resolve.hpp"
 #include "core/shell_info.hpp"
@@ -45,6 +47,10 @@ using gtk::GBytesPtr;
 using gtk::GCharPtr;
 using gtk::GErrorSlot;
 using gtk::GObjectPtr;
+
+// How long a closed window's engine processes get to end before the
+// progress is copied anyway (the copy still refuses files that change).
+constexpr std::chrono::seconds kEngineExitWait{10};
 
 struct SetupError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -443,9 +449,30 @@ gboolean on_space_timer(gpointer data) {
 }
 
 // After the window has closed: the live files become the last good copy.
+// Runs the main context for a while: the engine's processes are told to end
+// and reaped through it.
+void pump_for(std::chrono::milliseconds span) {
+    const auto until = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < until)
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5000);
+}
+
+// Releases the web context and waits (bounded) until the engine's processes
+// have ended: its storage process keeps the progress open, and may still
+// fold its journal in, until then.
+void let_engine_go(Shell& s) {
+    s.web_context.reset();
+    const bool ended = core::wait_until([] { return core::running_children().empty(); }, kEngineExitWait,
+                                        std::chrono::milliseconds(20), [] { return std::chrono::steady_clock::now(); },
+                                        pump_for);
+    if (!ended) g_printerr("clavora: the web engine's processes are still running after the window closed\n");
+}
+
 void copy_after_close(Shell& s) {
     if (!s.storage_open) return;
-    if (const auto problem = core::copy_at_close(s.storage, core::free_disk_bytes(s.data_folder), s.space.was_low()))
+    let_engine_go(s);
+    if (const auto problem =
+            core::copy_at_close(s.storage, core::free_disk_bytes(s.data_folder), s.space.was_low(), pump_for))
         g_printerr("clavora: %s\n", problem->c_str());
 }
 

@@ -11,6 +11,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -284,7 +285,8 @@ void copy_after_close(Shell& shell) {
         return;
     }
     if (const auto problem =
-            core::copy_at_close(shell.storage, core::free_disk_bytes(shell.data_folder), shell.space.was_low()))
+            core::copy_at_close(shell.storage, core::free_disk_bytes(shell.data_folder), shell.space.was_low(),
+                                [](std::chrono::milliseconds ms) { Sleep(static_cast<DWORD>(ms.count())); }))
         std::fprintf(stderr, "clavora: %s\n", problem->c_str());
 }
 
