@@ -38,6 +38,25 @@ std::string js_string(std::string_view utf8) {
     return out;
 }
 
+namespace {
+
+std::string values_or_null(const std::optional<std::map<std::string, std::size_t>>& values) {
+    if (!values) return "null";
+    // Through JSON.parse, which makes every key an own property: in an object
+    // literal a key "__proto__" would set the prototype instead.
+    std::string json = "{";
+    for (const auto& [key, length] : *values) {
+        if (json.size() > 1) json += ',';
+        json += js_string(key);
+        json += ':';
+        json += std::to_string(length);
+    }
+    json += '}';
+    return "JSON.parse(" + js_string(json) + ")";
+}
+
+}  // namespace
+
 std::string shell_info_script(const ShellInfo& info) {
     const auto text_or_null = [](const std::optional<std::string>& t) { return t ? js_string(*t) : std::string("null"); };
     return "window.clavoraShell = Object.freeze({dataFolder: " + js_string(info.data_folder) +
@@ -45,6 +64,7 @@ std::string shell_info_script(const ShellInfo& info) {
            ", storageOff: " + (info.storage_off ? "true" : "false") +
            ", lowDiskFree: " + (info.low_disk_free ? std::to_string(*info.low_disk_free) : std::string("null")) +
            ", restoredFrom: " + text_or_null(info.restored_from) +
+           ", restoredValues: " + values_or_null(info.restored_values) +
            ", savesDownloads: " + (info.saves_downloads ? "true" : "false") +
            "}); window.dispatchEvent(new Event(\"clavora-shell\"));";
 }

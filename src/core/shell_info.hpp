@@ -2,7 +2,9 @@
 // What the shell tells the page before any of the page's own scripts runs:
 // where progress is kept and, when it cannot be kept, why.
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,9 @@ struct ShellInfo {
     bool storage_off = false;
     std::optional<std::uint64_t> low_disk_free;  // free bytes, while below the safe margin
     std::optional<std::string> restored_from;    // ISO 8601 time of the copy put back at start
+    // Each key the copy put back held and its value's length in UTF-16 code
+    // units: the page says "restored" only when it reads them all.
+    std::optional<std::map<std::string, std::size_t>> restored_values;
     // The page's downloads are written and reported by the shell through
     // window.chrome.webview (WebView2). The GTK shell says so with a message
     // handler of its own instead.
@@ -30,7 +35,8 @@ struct ShellInfo {
 
 // Defines window.clavoraShell as a frozen object {dataFolder: string,
 // storageProblem: string | null, storageOff: boolean, lowDiskFree: number |
-// null, restoredFrom: string | null, savesDownloads: boolean}, then fires "clavora-shell" on the window
+// null, restoredFrom: string | null, restoredValues: {[key]: number} | null,
+// savesDownloads: boolean}, then fires "clavora-shell" on the window
 // so that a running page picks up a change.
 [[nodiscard]] std::string shell_info_script(const ShellInfo& info);
 

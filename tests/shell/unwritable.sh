@@ -29,7 +29,7 @@ start_testshell
 expect_line "clavora-test-load: " >/dev/null || fail "the page never finished loading"
 r=$(run_script "$wait_root localStorage.setItem(\"typingProgress\", '$progress'); return [JSON.stringify(window.clavoraShell), document.querySelectorAll('[data-testid=storage-notice]').length].join(\" \")") ||
     fail "no answer"
-[ "$r" = "\"{\\\"dataFolder\\\":\\\"$profile\\\",\\\"storageProblem\\\":null,\\\"storageOff\\\":false,\\\"lowDiskFree\\\":null,\\\"restoredFrom\\\":null,\\\"savesDownloads\\\":false} 0\"" ] || fail "a writable folder: $r"
+[ "$r" = "\"{\\\"dataFolder\\\":\\\"$profile\\\",\\\"storageProblem\\\":null,\\\"storageOff\\\":false,\\\"lowDiskFree\\\":null,\\\"restoredFrom\\\":null,\\\"restoredValues\\\":null,\\\"savesDownloads\\\":false} 0\"" ] || fail "a writable folder: $r"
 close_testshell
 [ "$EXIT_STATUS" = 0 ] || fail "the first run ended with status $EXIT_STATUS"
 pass "a writable data folder: the page is told where it is, and shows no notice"

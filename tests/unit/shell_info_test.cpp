@@ -29,7 +29,7 @@ TEST(ShellInfoScript, DefinesAFrozenObjectAndTellsTheRunningPage) {
     core::ShellInfo plain;
     plain.data_folder = "/d/org.zerin.clavora";
     EXPECT_EQ(core::shell_info_script(plain),
-              R"js(window.clavoraShell = Object.freeze({dataFolder: "/d/org.zerin.clavora", storageProblem: null, storageOff: false, lowDiskFree: null, restoredFrom: null, savesDownloads: false});)js" +
+              R"js(window.clavoraShell = Object.freeze({dataFolder: "/d/org.zerin.clavora", storageProblem: null, storageOff: false, lowDiskFree: null, restoredFrom: null, restoredValues: null, savesDownloads: false});)js" +
                   tell);
     core::ShellInfo full;
     full.data_folder = "/it's \"here\"";
@@ -37,9 +37,10 @@ TEST(ShellInfoScript, DefinesAFrozenObjectAndTellsTheRunningPage) {
     full.storage_off = true;
     full.low_disk_free = 12288;
     full.restored_from = "2026-12-16T22:39:00Z";
+    full.restored_values = std::map<std::string, std::size_t>{{"typingProgress", 218}, {"__proto__", 3}, {"a\"b", 0}};
     full.saves_downloads = true;
     EXPECT_EQ(core::shell_info_script(full),
-              R"js(window.clavoraShell = Object.freeze({dataFolder: "/it's \"here\"", storageProblem: "the disk is full (No space left on device)", storageOff: true, lowDiskFree: 12288, restoredFrom: "2026-12-16T22:39:00Z", savesDownloads: true});)js" +
+              R"js(window.clavoraShell = Object.freeze({dataFolder: "/it's \"here\"", storageProblem: "the disk is full (No space left on device)", storageOff: true, lowDiskFree: 12288, restoredFrom: "2026-12-16T22:39:00Z", restoredValues: JSON.parse("{\"__proto__\":3,\"a\\\"b\":0,\"typingProgress\":218}"), savesDownloads: true});)js" +
                   tell);
 }
 

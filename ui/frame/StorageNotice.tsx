@@ -7,6 +7,14 @@ import type { ShellInfo } from './shellInfo';
 import { diskNotice, restoredNotice } from './shellNotices';
 import { reportDamagedProgress } from './storedProgressCheck';
 
+function readAtStart(key: string): string | null {
+  try {
+    return window.localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
 function Notice({ tone, onDismiss, children }: { tone: 'warn' | 'info'; onDismiss: () => void; children: ReactNode }) {
   const warn = tone === 'warn';
   return (
@@ -69,7 +77,8 @@ export function StorageNotice({ shell }: { shell: ShellInfo }) {
   const [restoredDismissed, setRestoredDismissed] = useState(false);
 
   const disk = diskNotice(shell);
-  const restored = restoredNotice(shell);
+  // Checked once, against the values as the page found them, before any run of this session changes them.
+  const [restored] = useState(() => restoredNotice(shell, (key) => readAtStart(key)));
   const diskId = disk?.id ?? null;
   // A disk notice that went away comes back when the disk fills again.
   useEffect(() => {

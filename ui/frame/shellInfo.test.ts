@@ -1,7 +1,7 @@
 import { expect, it } from 'vitest';
 import { createShellState, readShellInfo, SHELL_EVENT } from './shellInfo';
 
-const none = { dataFolder: null, storageProblem: null, storageOff: false, lowDiskFree: null, restoredFrom: null };
+const none = { dataFolder: null, storageProblem: null, storageOff: false, lowDiskFree: null, restoredFrom: null, restoredValues: null };
 
 it.each([
   ['a plain browser', undefined, none],
@@ -11,6 +11,10 @@ it.each([
   ['a nearly full disk at start', { dataFolder: '/d', storageOff: true, lowDiskFree: 12288 },
     { ...none, dataFolder: '/d', storageOff: true, lowDiskFree: 12288 }],
   ['a copy put back', { restoredFrom: '2026-12-16T22:39:00Z', lowDiskFree: null }, { ...none, restoredFrom: '2026-12-16T22:39:00Z' }],
+  ['the values a copy held', { restoredFrom: '2026-12-16T22:39:00Z', restoredValues: JSON.parse('{"__proto__": 3, "typingProgress": 218}') },
+    { ...none, restoredFrom: '2026-12-16T22:39:00Z', restoredValues: new Map([['__proto__', 3], ['typingProgress', 218]]) }],
+  ['lengths that are no counts', { restoredValues: { a: -1 } }, none],
+  ['lengths that are no numbers', { restoredValues: { a: '3' } }, none],
   ['other types and empty text', { dataFolder: 7, storageProblem: '', storageOff: 'yes', lowDiskFree: -1, restoredFrom: 5 }, none],
   ['a free size that is no number', { lowDiskFree: '12' }, none],
   ['not an object', 'x', none],

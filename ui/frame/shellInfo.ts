@@ -13,10 +13,22 @@ export interface ShellInfo {
   readonly lowDiskFree: number | null;
   /** When progress was put back from the shell's last good copy at start: the copy's time (ISO 8601). */
   readonly restoredFrom: string | null;
+  /** Each key the copy put back held, and its value's length: what the page must read to call it restored. */
+  readonly restoredValues: ReadonlyMap<string, number> | null;
 }
 
 function text(v: unknown): string | null {
   return typeof v === 'string' && v !== '' ? v : null;
+}
+
+function lengths(v: unknown): ReadonlyMap<string, number> | null {
+  if (typeof v !== 'object' || v === null || Array.isArray(v)) return null;
+  const out = new Map<string, number>();
+  for (const [key, length] of Object.entries(v)) {
+    if (!Number.isSafeInteger(length) || (length as number) < 0) return null;
+    out.set(key, length as number);
+  }
+  return out;
 }
 
 /** Reads the shell's object; anything missing or of another type reads as not told. */
@@ -29,6 +41,7 @@ export function readShellInfo(raw: unknown): ShellInfo {
     storageOff: o.storageOff === true,
     lowDiskFree: typeof free === 'number' && Number.isFinite(free) && free >= 0 ? free : null,
     restoredFrom: text(o.restoredFrom),
+    restoredValues: lengths(o.restoredValues),
   };
 }
 

@@ -33,8 +33,24 @@ describe('disk notices', () => {
 
   it('a restored copy names its time in local time', () => {
     const at = new Date(2026, 11, 16, 22, 39, 5);
-    expect(restoredNotice(info({ restoredFrom: at.toISOString() }))).toBe('Progress was restored from the copy of 16 December 2026, 22:39.');
-    expect(restoredNotice(info({}))).toBeNull();
+    expect(restoredNotice(info({ restoredFrom: at.toISOString() }), () => null)).toBe('Progress was restored from the copy of 16 December 2026, 22:39.');
+    expect(restoredNotice(info({}), () => null)).toBeNull();
     expect(formatMoment('not a time')).toBe('not a time');
+  });
+
+  it.each([
+    ['every value read as the copy held it', { typingProgress: '{"1":{}}', keyStats: 'abc' }, null],
+    ['a value the engine dropped', { typingProgress: '{"1":{}}' }, '“keyStats”'],
+    ['a value of another length', { typingProgress: '{}', keyStats: 'abc' }, '“typingProgress”'],
+    ['nothing at all', {}, '“keyStats”, “typingProgress”'],
+  ])('a restore is called one only when the page reads what the copy held: %s', (_label, stored: Record<string, string>, missing) => {
+    const at = new Date(2026, 11, 16, 22, 39, 5);
+    const shell = info({ restoredFrom: at.toISOString(), restoredValues: { keyStats: 3, typingProgress: 8 } });
+    const read = (key: string) => (Object.hasOwn(stored, key) ? stored[key]! : null);
+    expect(restoredNotice(shell, read)).toBe(
+      missing === null
+        ? 'Progress was restored from the copy of 16 December 2026, 22:39.'
+        : `The copy of 16 December 2026, 22:39 was put back, but its progress could not be read (${missing}). The copy is kept on disk.`,
+    );
   });
 });

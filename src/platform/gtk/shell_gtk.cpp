@@ -409,6 +409,7 @@ void prepare_storage(Shell& s) {
     s.storage_open = startup.open_storage;
     s.info.storage_off = !startup.open_storage;
     s.info.restored_from = startup.restored_from;
+    s.info.restored_values = startup.restored_values;
     if (const auto report = s.space.observe(free_bytes, startup.stored_bytes))
         s.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
 }

@@ -269,6 +269,7 @@ void prepare_storage(Shell& shell) {
     shell.keep_storage = startup.open_storage;
     shell.info.storage_off = !startup.open_storage;
     shell.info.restored_from = startup.restored_from;
+    shell.info.restored_values = startup.restored_values;
     if (const auto report = shell.space.observe(free_bytes, startup.stored_bytes))
         shell.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
 }
