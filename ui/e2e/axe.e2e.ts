@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs';
 import { AxeBuilder } from '@axe-core/playwright';
 import type { Page } from 'playwright-core';
 import { afterAll, describe, expect, it, vi } from 'vitest';
-import { closeBrowser, open, type OpenOptions } from './harness';
+import { closeBrowser, open, typeInPage, type OpenOptions } from './harness';
 import { AXE_TAGS, failing } from './axeRules';
 import { levelByParam } from '../content/lookup';
 
@@ -58,18 +58,6 @@ async function check(page: Page, include?: readonly string[]) {
   const found = failing((await axe.analyze()).violations);
   if (found.length > 0) console.log(JSON.stringify(found, null, 1));
   return found;
-}
-
-async function typeInPage(page: Page, text: string) {
-  // All but the last key as key events dispatched in the page (the run reads only the window's
-  // key events), the last as a real key press: a long text typed key by key would take minutes.
-  await page.evaluate((keys) => {
-    for (const key of keys) {
-      dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
-      dispatchEvent(new KeyboardEvent('keyup', { key, bubbles: true }));
-    }
-  }, text.slice(0, -1));
-  await page.keyboard.type(text.slice(-1));
 }
 
 async function finishShownText(page: Page) {

@@ -1,6 +1,6 @@
 import type { Page } from 'playwright-core';
 import { afterAll, describe, expect, it, vi } from 'vitest';
-import { baseUrl, closeBrowser, launch } from './harness';
+import { baseUrl, closeBrowser, launch, typeInPage } from './harness';
 import { levelByParam } from '../content/lookup';
 import { keyStatsFixture } from './fixtures/keyStatsFixture.mjs';
 
@@ -76,7 +76,7 @@ const LIGHT_AT_REST = { effects: 'light', running: 0, blurred: 0, frames: 0 };
 
 async function typeFirstDrill(page: Page) {
   await page.locator('[data-typing-text]').waitFor();
-  await page.keyboard.type(levelByParam('1').sublevels[0]!.text);
+  await typeInPage(page, levelByParam('1').sublevels[0]!.text);
   await page.locator('[data-panel]').waitFor();
 }
 

@@ -79,3 +79,20 @@ export async function open(path: string, opts: OpenOptions = {}): Promise<Opened
   await page.goto(new URL(path.replace(/^\//, ''), base).toString());
   return { context, page, console };
 }
+
+/**
+ * Types a text as key events dispatched in the page, all but the last character, and the last as a
+ * real key press. The typing engine reads only the window's key events and their key values, so
+ * the outcome is the same as typing each key; a real press is a round trip to the browser that
+ * takes most of a second on a busy two-core machine, and a sublevel runs to hundreds of keys.
+ * Tests of the typing itself (timing, focus, what a real key does) press real keys instead.
+ */
+export async function typeInPage(page: Page, text: string): Promise<void> {
+  await page.evaluate((keys) => {
+    for (const key of keys) {
+      dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+      dispatchEvent(new KeyboardEvent('keyup', { key, bubbles: true }));
+    }
+  }, text.slice(0, -1));
+  await page.keyboard.type(text.slice(-1));
+}

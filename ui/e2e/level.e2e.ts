@@ -1,6 +1,6 @@
 import { afterAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { closeBrowser, open } from './harness';
+import { closeBrowser, open, typeInPage } from './harness';
 import { levelByParam } from '../content/lookup';
 
 afterAll(closeBrowser);
@@ -22,11 +22,15 @@ const heading = (page: Page) => page.locator('[data-panel] h2').textContent();
 const line = (page: Page) => page.locator('[data-panel] h2 + p').textContent();
 const stored = (page: Page) => page.evaluate(() => JSON.parse(localStorage.getItem('typingProgress') ?? 'null'));
 
-/** Types the whole text on screen with real key events and waits for the completion panel. */
-async function typeSublevel(page: Page, expectedText?: string) {
+/**
+ * Types the whole text on screen and waits for the completion panel: as key events in the page
+ * (see typeInPage), or with `realKeys` every key as a real key press.
+ */
+async function typeSublevel(page: Page, expectedText?: string, realKeys = false) {
   const text = await shownText(page);
   if (expectedText !== undefined) expect(text).toBe(expectedText);
-  await page.keyboard.type(text);
+  if (realKeys) await page.keyboard.type(text);
+  else await typeInPage(page, text);
   await page.locator('[data-panel]').waitFor();
 }
 
@@ -48,7 +52,8 @@ describe('level screen', () => {
   it('level 7 stored at its fourth sublevel opens there and finishes the level with two rows', async () => {
     const { page, context } = await open('/level/7', { storage: progress({ '7': inProgress(3) }) });
     expect(await sublevelCard(page)).toBe('4/5');
-    await typeSublevel(page, textOf(7, 3));
+    // One whole sublevel of real key presses; the other tests reach their state with fewer.
+    await typeSublevel(page, textOf(7, 3), true);
     expect([await heading(page), await line(page)]).toEqual(['Sublevel 4 Complete!', 'Great job! 1 more sublevel to go.']);
     expect((await stored(page))['7']).toMatchObject({ completed: false, currentSublevel: 4, completedSublevels: 4 });
 

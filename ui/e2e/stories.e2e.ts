@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { afterAll, describe, expect, it } from 'vitest';
 import type { Page, Route } from 'playwright-core';
-import { baseUrl, closeBrowser, open, type OpenOptions } from './harness';
+import { baseUrl, closeBrowser, open, typeInPage, type OpenOptions } from './harness';
 
 afterAll(closeBrowser);
 
@@ -76,21 +76,9 @@ const segmentLine = (page: Page) => page.locator('[data-testid=segment-line]').t
 const barWidth = (page: Page, testId: string) => page.locator(`[data-testid=${testId}]`).first().evaluate((el) => (el as HTMLElement).style.width);
 const heading = (page: Page) => page.locator('[data-panel] h2').textContent();
 
-/**
- * Types the segment on screen to its end. A segment runs to hundreds of characters, and each real
- * key press is a round trip to the browser that takes most of a second on a busy two-core machine:
- * all but the last character go as key events dispatched in the page (the engine reads only the
- * window's key events and their key values), the finishing one as a real key press.
- */
+/** Types the segment on screen to its end and waits for its panel. */
 async function typeSegment(page: Page) {
-  const text = await shownText(page);
-  await page.evaluate((keys) => {
-    for (const key of keys) {
-      dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
-      dispatchEvent(new KeyboardEvent('keyup', { key, bubbles: true }));
-    }
-  }, text.slice(0, -1));
-  await page.keyboard.type(text.slice(-1));
+  await typeInPage(page, await shownText(page));
   await page.locator('[data-panel]').waitFor();
 }
 
