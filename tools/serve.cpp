@@ -242,6 +242,12 @@ int main(int argc, char** argv) {
         const auto peer = [](const httplib::Request& req) { return req.remote_addr + ":" + std::to_string(req.remote_port); };
         server.set_pre_routing_handler([peer](const httplib::Request& req, httplib::Response&) {
             read_deadlines.disarm(peer(req));
+            // The library would Brotli-compress every text answer at its highest
+            // quality for a browser that accepts it: 1.6 s of a core for the main
+            // script, on each page load of every browser test. The window's own
+            // scheme answers uncompressed too. The request is the library's own
+            // non-const object, handed to its handlers as const.
+            const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
             return httplib::Server::HandlerResponse::Unhandled;
         });
         server.set_logger([peer](const httplib::Request& req, const httplib::Response&) { read_deadlines.rearm(peer(req)); });

@@ -84,9 +84,14 @@ for c in "${cases[@]}"; do
     [ "$got" = "$want" ] || fail "$path: '$got', expected '$want'"
     cmp -s "$WORK/body" "$CLAVORA_DIST$file" || fail "$path did not answer $file"
 done
+# Answers go out as stored, whatever the browser would accept: compressing
+# them on every request costs the machine more than the transfer saves here.
+got=$(curl -s -D "$WORK/headers" -o "$WORK/body" -H 'Accept-Encoding: gzip, deflate, br' -w '%{http_code}' "$base$js")
+[ "$got" = 200 ] && ! grep -qi '^content-encoding:' "$WORK/headers" && cmp -s "$WORK/body" "$CLAVORA_DIST$js" ||
+    fail "with Accept-Encoding the script came back as: $(grep -i '^content-encoding:' "$WORK/headers")"
 head=$(curl -s -I -o /dev/null -w '%{http_code} %{content_type}' "$base/")
 [ "$head" = "200 text/html" ] || fail "HEAD / gave $head"
-pass "content types, routes and HEAD"
+pass "content types, routes and HEAD; nothing compressed on the way"
 
 # Paths the window answers with the page answer the page here too, whatever
 # they hold and whatever the method.
