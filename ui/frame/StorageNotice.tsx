@@ -1,5 +1,5 @@
 import { History, TriangleAlert, X } from 'lucide-react';
-import { useEffect, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useEffect, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { setAsideUnusable } from '../practice/logic/storage';
 import { pageStorage } from '../practice/pageStorage';
 import { reportSaveFailure, storageProblems, type StorageProblem } from '../practice/storageProblem';
@@ -7,7 +7,7 @@ import type { ShellInfo } from './shellInfo';
 import { diskNotice, restoredNotice } from './shellNotices';
 import { reportDamagedProgress } from './storedProgressCheck';
 
-function readAtStart(key: string): string | null {
+function readNow(key: string): string | null {
   try {
     return window.localStorage.getItem(key);
   } catch {
@@ -77,8 +77,13 @@ export function StorageNotice({ shell }: { shell: ShellInfo }) {
   const [restoredDismissed, setRestoredDismissed] = useState(false);
 
   const disk = diskNotice(shell);
-  // Checked once, against the values as the page found them, before any run of this session changes them.
-  const [restored] = useState(() => restoredNotice(shell, (key) => readAtStart(key)));
+  // Checked once per restore the shell reports, against the values as the page then finds them:
+  // a run of this session changes them afterwards.
+  const checked = useRef<{ from: string | null; text: string | null }>({ from: null, text: null });
+  if (checked.current.from !== shell.restoredFrom) {
+    checked.current = { from: shell.restoredFrom, text: restoredNotice(shell, readNow) };
+  }
+  const restored = checked.current.text;
   const diskId = disk?.id ?? null;
   // A disk notice that went away comes back when the disk fills again.
   useEffect(() => {
