@@ -75,6 +75,7 @@ add_library(clavora_core STATIC
   src/core/storage_guard.cpp
   src/core/storage_start.cpp
   src/core/uri.cpp
+  src/core/webview2_rules.cpp
   src/core/webview2_storage.cpp
   src/core/win/data_dirs.cpp
   src/core/win/paths.cpp
@@ -118,7 +119,7 @@ set_source_files_properties(src/platform/win/clavora.rc PROPERTIES
   INCLUDE_DIRECTORIES "${CMAKE_SOURCE_DIR}/src/platform/win;${CMAKE_SOURCE_DIR}/icons"
   OBJECT_DEPENDS "${CLAVORA_ICON};${CMAKE_SOURCE_DIR}/src/platform/win/clavora.manifest")
 target_link_libraries(clavora PRIVATE clavora_core clavora_assets clavora_webview2_sdk clavora_warnings
-                      comctl32 shlwapi user32 gdi32)
+                      comctl32 shlwapi user32 gdi32 advapi32)
 # libstdc++, libgcc and winpthreads inside the executable: the only DLL shipped
 # beside it is WebView2Loader.dll. The main thread keeps the usual 1 MiB stack.
 target_link_options(clavora PRIVATE -municode -static -Wl,--stack,1048576)
@@ -176,6 +177,7 @@ if(EXISTS ${CLAVORA_GTEST_SOURCE}/CMakeLists.txt)
     tests/unit/webview_start_test.cpp
     tests/unit/win/data_dirs_test.cpp
     tests/unit/win/paths_test.cpp
+    tests/unit/win/webview2_rules_test.cpp
     tests/unit/win/wide_text_test.cpp
     tests/unit/win/write_probe_test.cpp)
   set_target_properties(clavora-unit-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CLAVORA_TEST_BIN_DIR})
@@ -190,11 +192,30 @@ if(EXISTS ${CLAVORA_GTEST_SOURCE}/CMakeLists.txt)
   set_target_properties(clavora-window-probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CLAVORA_TEST_BIN_DIR})
   target_link_libraries(clavora-window-probe PRIVATE clavora_warnings user32)
   target_link_options(clavora-window-probe PRIVATE -municode -static)
-  # Stands in for WebView2Loader.dll so that the window itself runs under Wine.
-  add_library(clavora-fake-webview2 SHARED tests/windows/fake_webview2_loader.cpp)
+  # Stands in for WebView2Loader.dll and the runtime behind it, so that the
+  # window and its web view glue run under Wine. Its stub classes are made
+  # from the SDK header the host is built against.
+  find_program(CLAVORA_PYTHON python3 REQUIRED)
+  set(CLAVORA_STAND_IN_INTERFACES
+    ICoreWebView2Environment10 ICoreWebView2ControllerOptions ICoreWebView2Controller ICoreWebView2_4
+    ICoreWebView2Settings6 ICoreWebView2WebResourceRequestedEventArgs ICoreWebView2WebResourceRequest
+    ICoreWebView2WebResourceResponse ICoreWebView2NavigationStartingEventArgs
+    ICoreWebView2NewWindowRequestedEventArgs ICoreWebView2ProcessFailedEventArgs
+    ICoreWebView2BrowserProcessExitedEventArgs ICoreWebView2DownloadStartingEventArgs
+    ICoreWebView2DownloadOperation ICoreWebView2WebMessageReceivedEventArgs)
+  add_custom_command(
+    OUTPUT ${CLAVORA_GEN_DIR}/stand_in_stubs.hpp
+    COMMAND ${CLAVORA_PYTHON} ${CMAKE_SOURCE_DIR}/tests/windows/stand_in_stubs.py
+            ${CLAVORA_WEBVIEW2_DIR}/include/WebView2.h ${CLAVORA_GEN_DIR}/stand_in_stubs.hpp
+            ${CLAVORA_STAND_IN_INTERFACES}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/stand_in_stubs.py ${CLAVORA_WEBVIEW2_DIR}/include/WebView2.h
+    COMMENT "Stub classes of the stand-in WebView2 runtime"
+    VERBATIM)
+  add_library(clavora-fake-webview2 SHARED tests/windows/fake_webview2_loader.cpp ${CLAVORA_GEN_DIR}/stand_in_stubs.hpp)
   set_target_properties(clavora-fake-webview2 PROPERTIES
     OUTPUT_NAME WebView2Loader PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CLAVORA_TEST_BIN_DIR}/fake-loader)
-  target_link_libraries(clavora-fake-webview2 PRIVATE clavora_webview2_sdk ole32)
+  target_include_directories(clavora-fake-webview2 PRIVATE ${CLAVORA_GEN_DIR})
+  target_link_libraries(clavora-fake-webview2 PRIVATE clavora_webview2_sdk clavora_warnings ole32 user32)
   target_link_options(clavora-fake-webview2 PRIVATE -static)
 
   add_custom_target(clavora-windows-tests ALL

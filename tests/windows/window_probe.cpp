@@ -7,6 +7,10 @@
 //   window-probe press <title> <button-text>   clicks that button in the window
 //   window-probe close <title>                 asks the window to close, as its
 //                                             close button does
+//   window-probe minimize|restore <title>      as the title bar's buttons do
+//   window-probe resize <title> <w> <h>        gives the window a client area of w x h
+//   window-probe endsession <title>            what the system sends at log-off:
+//                                             WM_QUERYENDSESSION, then WM_ENDSESSION(TRUE)
 //
 // Exit status 0 on success, 1 when the window is not there (in time), 2 on misuse.
 
@@ -130,6 +134,38 @@ int wmain(int argc, wchar_t** argv) {
         PostMessageW(found.front(), WM_CLOSE, 0, 0);
         return 0;
     }
-    std::fprintf(stderr, "usage: window-probe wait <title> <ms> | count <title> | press <title> <button> | close <title>\n");
+    if (args.size() == 2 && (args[0] == L"minimize" || args[0] == L"restore")) {
+        const auto found = windows_titled(args[1]);
+        if (found.empty()) return 1;
+        // As the buttons do: the window's own procedure handles the command.
+        PostMessageW(found.front(), WM_SYSCOMMAND, args[0] == L"minimize" ? SC_MINIMIZE : SC_RESTORE, 0);
+        return 0;
+    }
+    if (args.size() == 4 && args[0] == L"resize") {
+        const auto found = windows_titled(args[1]);
+        if (found.empty()) return 1;
+        RECT window{};
+        RECT client{};
+        GetWindowRect(found.front(), &window);
+        GetClientRect(found.front(), &client);
+        const long width = std::wcstol(args[2].c_str(), nullptr, 10) + (window.right - window.left) - client.right;
+        const long height = std::wcstol(args[3].c_str(), nullptr, 10) + (window.bottom - window.top) - client.bottom;
+        SetWindowPos(found.front(), nullptr, 0, 0, static_cast<int>(width), static_cast<int>(height),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == L"endsession") {
+        const auto found = windows_titled(args[1]);
+        if (found.empty()) return 1;
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutW(found.front(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 30000,
+                                 &answer))
+            return 1;
+        std::printf("query answer: %s\n", answer ? "yes" : "no");
+        std::fflush(stdout);
+        SendMessageTimeoutW(found.front(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 30000, &answer);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: window-probe wait <title> <ms> | count <title> | press <title> <button> | close <title> | minimize|restore <title> | resize <title> <w> <h> | endsession <title>\n");
     return 2;
 }

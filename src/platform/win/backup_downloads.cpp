@@ -13,6 +13,7 @@
 
 #include "core/backup_download.hpp"
 #include "core/uri.hpp"
+#include "core/webview2_rules.hpp"
 #include "core/wide_text.hpp"
 #include "core/win/paths.hpp"
 #include "platform/win/com.hpp"
@@ -78,13 +79,15 @@ struct BackupDownloads::State : std::enable_shared_from_this<State> {
 
     std::string origin;
     RunScript run_script;
+    Defer defer;
     ComPtr<ICoreWebView2_4> view;
     EventRegistrationToken download_token{};
     EventRegistrationToken message_token{};
     std::list<Pending> pending;
     std::string last_path;  // the latest saved backup
 
-    State(std::string o, RunScript run) : origin(std::move(o)), run_script(std::move(run)) {}
+    State(std::string o, RunScript run, Defer later)
+        : origin(std::move(o)), run_script(std::move(run)), defer(std::move(later)) {}
 
     void report(const core::DownloadReport& r) {
         if (r.saved)
@@ -113,7 +116,7 @@ struct BackupDownloads::State : std::enable_shared_from_this<State> {
         if (made != ERROR_SUCCESS && made != ERROR_ALREADY_EXISTS && made != ERROR_FILE_EXISTS)
             return refuse(core::download_failure_reason(made));
         const auto name = core::free_file_name(core::backup_file_name(today()), [&](const std::string& n) {
-            return taken(core::join_windows_path(*folder, n));
+            return core::taken_by_engine(n, [&](const std::string& f) { return taken(core::join_windows_path(*folder, f)); });
         });
         if (!name) return refuse(core::download_failure_reason(ERROR_FILE_EXISTS));
 
@@ -182,7 +185,12 @@ struct BackupDownloads::State : std::enable_shared_from_this<State> {
         if (!from || !own || !core::same_origin(*from, *own)) return S_OK;  // not our page: ignored
         CoTaskString text;
         if (FAILED(args->TryGetWebMessageAsString(text.put())) || !text.get()) return S_OK;  // not a string
-        if (core::to_utf8(text.get()) == core::kOpenFolderMessage) show_folder();
+        if (core::to_utf8(text.get()) != core::kOpenFolderMessage) return S_OK;
+        // Explorer may run a message loop: never inside this handler.
+        const std::weak_ptr<State> self = weak_from_this();
+        defer([self] {
+            if (const auto s = self.lock(); s && s->view) s->show_folder();
+        });
         return S_OK;
     }
 
@@ -218,8 +226,8 @@ struct BackupDownloads::State : std::enable_shared_from_this<State> {
     }
 };
 
-BackupDownloads::BackupDownloads(std::string origin, RunScript run_script)
-    : state_(std::make_shared<State>(std::move(origin), std::move(run_script))) {}
+BackupDownloads::BackupDownloads(std::string origin, RunScript run_script, Defer defer)
+    : state_(std::make_shared<State>(std::move(origin), std::move(run_script), std::move(defer))) {}
 
 BackupDownloads::~BackupDownloads() { detach(); }
 

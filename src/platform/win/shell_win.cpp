@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <sddl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -24,6 +25,7 @@
 #include "core/shell_info.hpp"
 #include "core/storage_guard.hpp"
 #include "core/storage_start.hpp"
+#include "core/webview2_rules.hpp"
 #include "core/webview2_storage.hpp"
 #include "core/webview_start.hpp"
 #include "core/wide_text.hpp"
@@ -48,6 +50,25 @@ constexpr UINT kSpaceWatchMs = 2000;
 struct SetupError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// The user's SID as text ("S-1-5-21-..."), or empty when it cannot be read.
+std::wstring user_sid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    std::unique_ptr<void, decltype(&CloseHandle)> token_holder(token, &CloseHandle);
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    if (size == 0) return {};
+    std::unique_ptr<BYTE[]> buffer(new BYTE[size]);
+    if (!GetTokenInformation(token, TokenUser, buffer.get(), size, &size)) return {};
+    LPWSTR text = nullptr;
+    // TOKEN_USER is what the buffer holds; the API hands it over as bytes.
+    if (!ConvertSidToStringSidW(static_cast<TOKEN_USER*>(static_cast<void*>(buffer.get()))->User.Sid, &text))
+        return {};
+    std::wstring sid(text);
+    LocalFree(text);
+    return sid;
+}
 
 // Held for the life of the process; the system releases it when the process
 // ends, however it ends.
@@ -86,6 +107,8 @@ struct Shell {
     int exit_status = 0;
     core::WebViewStart failure = core::WebViewStart::Ready;
     std::string failure_description;
+    bool failure_was_running = false;  // the web view had started and stopped for good
+    bool closed = false;               // the close path has run
 };
 
 void report_setup_failure(const std::string& description) {
@@ -128,6 +151,14 @@ void show_runtime_missing_dialog() {
     MessageBoxW(nullptr, plain.c_str(), title.c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
+// The web view stopped for good: said in a dialog, since a windowed program's
+// standard error is seen by nobody.
+void show_stopped_dialog(const Shell& shell) {
+    const std::string product(shell.ctx.config.product_name);
+    const std::wstring text = core::to_wide(core::stopped_message(product, shell.failure_description));
+    MessageBoxW(nullptr, text.c_str(), core::to_wide(product).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
 void watch_space(Shell& shell) {
     const auto report = shell.space.observe(core::free_disk_bytes(shell.data_folder),
                                             core::storage_bytes(shell.storage.live, shell.storage.kind));
@@ -137,6 +168,38 @@ void watch_space(Shell& shell) {
         std::fprintf(stderr, "clavora: the disk is almost full (%llu bytes free)\n",
                      static_cast<unsigned long long>(report->free_bytes));
     if (shell.host) shell.host->tell_page(shell.info);
+}
+
+// Once the browser process has ended and released the data folder, its files
+// are complete: after a normal exit they become the last good copy. A process
+// still running after the wait keeps the previous copy, which is whole.
+constexpr DWORD kBrowserExitWaitMs = 10000;
+// At log-off the system gives a program a few seconds.
+constexpr DWORD kSessionEndWaitMs = 4000;
+
+void close_and_copy(Shell& shell, DWORD wait_ms) {
+    if (shell.closed) return;
+    shell.closed = true;
+    if (!shell.host) return;
+    shell.host->close();
+    core::CloseFacts facts;
+    facts.normal_exit = shell.exit_status == 0 && shell.failure == core::WebViewStart::Ready;
+    facts.storage_open = shell.keep_storage;
+    facts.process_known = shell.host->browser_process_known();
+    // The environment is kept until here, so that it can say when its browser ended.
+    facts.process_exited = facts.normal_exit && facts.storage_open && facts.process_known &&
+                           shell.host->wait_for_browser_exit(wait_ms);
+    shell.host.reset();
+    const auto decision = core::copy_at_close_decision(facts);
+    if (decision != core::CloseCopy::Copy) {
+        if (const auto note = core::close_copy_note(decision); !note.empty())
+            std::fprintf(stderr, "clavora: %.*s\n", static_cast<int>(note.size()), note.data());
+        return;
+    }
+    if (const auto problem =
+            core::copy_at_close(shell.storage, core::free_disk_bytes(shell.data_folder), shell.space.was_low(),
+                                [](std::chrono::milliseconds ms) { Sleep(static_cast<DWORD>(ms.count())); }))
+        std::fprintf(stderr, "clavora: %s\n", problem->c_str());
 }
 
 LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -149,7 +212,7 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
                 break;
             }
             case WM_SIZE:
-                if (shell && shell->host) shell->host->fit_to_window();
+                if (shell && shell->host) shell->host->window_sized(static_cast<unsigned>(wparam));
                 return 0;
             case WM_MOVE:
                 if (shell && shell->host) shell->host->window_moved();
@@ -167,10 +230,24 @@ LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpar
             case WM_TIMER:
                 if (shell && wparam == kSpaceTimer) watch_space(*shell);
                 return 0;
+            case win::kHostWork:
+                if (shell && shell->host) shell->host->run_posted_work();
+                return 0;
+            case WM_QUERYENDSESSION:
+                return TRUE;
+            case WM_ENDSESSION:
+                // The session ends once this returns: close as the close button does, with a short wait.
+                if (!shell || !wparam) return 0;
+                std::fprintf(stderr, "clavora: the session is ending\n");
+                close_and_copy(*shell, kSessionEndWaitMs);
+                std::fflush(stderr);
+                if (IsWindow(hwnd)) DestroyWindow(hwnd);
+                return 0;
             case kWebViewFailed:
                 if (!shell) return 0;
                 ShowWindow(hwnd, SW_HIDE);
-                if (shell->failure == core::WebViewStart::RuntimeMissing) show_runtime_missing_dialog();
+                if (shell->failure_was_running) show_stopped_dialog(*shell);
+                else if (shell->failure == core::WebViewStart::RuntimeMissing) show_runtime_missing_dialog();
                 report_setup_failure(shell->failure_description);
                 shell->exit_status = kFailureStatus;
                 DestroyWindow(hwnd);
@@ -274,38 +351,31 @@ void prepare_storage(Shell& shell) {
         shell.info.low_disk_free = report->low ? std::optional(report->free_bytes) : std::nullopt;
 }
 
-// Once the browser process has ended, its files are complete: they become the
-// last good copy. A process still running after the wait keeps the previous
-// copy, which is whole.
-constexpr DWORD kBrowserExitWaitMs = 10000;
-
-void copy_after_close(Shell& shell) {
-    if (!shell.keep_storage || !shell.host) return;
-    if (!shell.host->wait_for_browser_exit(kBrowserExitWaitMs)) {
-        std::fprintf(stderr, "clavora: the web view is still running; the progress is not copied this time\n");
+// A later start finds the first one's window and brings it to the front;
+// while the first has none (starting, closing, or showing a dialog) it says
+// that it is already running.
+void raise_first_instance(const core::AppContext& context, const std::wstring& class_name) {
+    HWND first = FindWindowW(class_name.c_str(), nullptr);
+    if (first) {
+        if (IsIconic(first)) ShowWindow(first, SW_RESTORE);
+        SetForegroundWindow(first);
         return;
     }
-    if (const auto problem =
-            core::copy_at_close(shell.storage, core::free_disk_bytes(shell.data_folder), shell.space.was_low(),
-                                [](std::chrono::milliseconds ms) { Sleep(static_cast<DWORD>(ms.count())); }))
-        std::fprintf(stderr, "clavora: %s\n", problem->c_str());
-}
-
-// A later start finds the first one's window and brings it to the front.
-void raise_first_instance(const std::wstring& class_name) {
-    HWND first = FindWindowW(class_name.c_str(), nullptr);
-    if (!first) return;  // still starting, or showing its error dialog
-    if (IsIconic(first)) ShowWindow(first, SW_RESTORE);
-    SetForegroundWindow(first);
+    const std::string product(context.config.product_name);
+    MessageBoxW(nullptr, core::to_wide(core::already_running_message(product)).c_str(), core::to_wide(product).c_str(),
+                MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
 int finish(Shell& shell);
 
 int run(const core::AppContext& context) {
     const std::wstring id = core::to_wide(context.config.identifier);
-    InstanceLock lock(L"Local\\" + id + L".instance");
+    // One per user, across sessions: the Global namespace with the user's SID.
+    const std::wstring sid = user_sid();
+    if (sid.empty()) std::fprintf(stderr, "clavora: the user's SID cannot be read; one instance per session only\n");
+    InstanceLock lock(core::instance_mutex_name(id, sid));
     if (!lock.first()) {
-        raise_first_instance(id);
+        raise_first_instance(context, id);
         return 0;
     }
 
@@ -338,10 +408,11 @@ int run(const core::AppContext& context) {
         HWND window = shell.window;
         shell.host = std::make_unique<win::WebViewHost>(
             window, context, shell.data_folder, shell.info, shell.keep_storage,
-            [&shell, window](core::WebViewStart kind, const std::string& what) {
+            [&shell, window](core::WebViewStart kind, const std::string& what, bool was_running) {
                 if (shell.failure != core::WebViewStart::Ready) return;  // the first failure is the one reported
                 shell.failure = kind;
                 shell.failure_description = what;
+                shell.failure_was_running = was_running;
                 PostMessageW(window, kWebViewFailed, 0, 0);
             });
         if (!shell.host->start()) {
@@ -370,9 +441,7 @@ int finish(Shell& shell) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    if (shell.host) shell.host->close();
-    copy_after_close(shell);
-    shell.host.reset();
+    close_and_copy(shell, kBrowserExitWaitMs);
     if (got < 0) throw ShellError("the message loop failed (error " + std::to_string(GetLastError()) + ")");
     return static_cast<int>(msg.wParam);
 }

@@ -7,14 +7,18 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <deque>
+#include <optional>
 #include <utility>
 
 #include "core/crash_recovery.hpp"
 #include "core/resolve.hpp"
 #include "core/shell_info.hpp"
 #include "core/uri.hpp"
+#include "core/webview2_rules.hpp"
 #include "core/wide_text.hpp"
 #include "platform/win/backup_downloads.hpp"
 #include "platform/win/com.hpp"
@@ -48,6 +52,9 @@ using NewWindowRequested = Handler<ICoreWebView2NewWindowRequestedEventHandler,
                                    ICoreWebView2NewWindowRequestedEventArgs*>;
 using ProcessFailed = Handler<ICoreWebView2ProcessFailedEventHandler, IID_ICoreWebView2ProcessFailedEventHandler,
                               ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>;
+using BrowserExited = Handler<ICoreWebView2BrowserProcessExitedEventHandler,
+                              IID_ICoreWebView2BrowserProcessExitedEventHandler, ICoreWebView2Environment*,
+                              ICoreWebView2BrowserProcessExitedEventArgs*>;
 
 // The loader stays loaded for the life of the process: WebView2 calls into
 // it from its own threads.
@@ -63,7 +70,9 @@ Fn loader_function(const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
+// Called from posted work only: ShellExecute may run a message loop of its own.
 void open_in_browser(const std::wstring& uri) {
+    std::fprintf(stderr, "clavora: opening %s in the browser\n", core::to_utf8(uri).c_str());
     const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", uri.c_str(), nullptr, nullptr,
                                                                 SW_SHOWNORMAL));
     if (result <= 32)
@@ -71,7 +80,42 @@ void open_in_browser(const std::wstring& uri) {
                      static_cast<long long>(result));
 }
 
+core::EngineFailure engine_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    switch (kind) {
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED:
+            return core::EngineFailure::PageExited;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE:
+            return core::EngineFailure::PageUnresponsive;
+        case COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED:
+            return core::EngineFailure::BrowserExited;
+        default:
+            return core::EngineFailure::Other;
+    }
+}
+
 }  // namespace
+
+void pump_messages_for(DWORD ms) {
+    const ULONGLONG until = GetTickCount64() + ms;
+    bool quit = false;
+    int quit_code = 0;
+    for (;;) {
+        MSG msg{};
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                quit_code = static_cast<int>(msg.wParam);
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (quit || now >= until) break;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(until - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    if (quit) PostQuitMessage(quit_code);
+}
 
 core::WebViewStart check_webview_runtime(std::string& description) {
     const auto version_of = loader_function<VersionFn>("GetAvailableCoreWebView2BrowserVersionString");
@@ -97,26 +141,34 @@ struct WebViewHost::State {
     bool keep_storage;
     WebViewFailure on_failure;
     bool closed = false;
-    std::wstring start_script_id;  // the start script as added; empty until WebView2 confirms it
+    // From a browser process's end until a new web view runs: a failure then is a stop.
+    bool restarting = false;
+    bool restart_wanted = false;  // a new environment starts once the old browser has ended
+    core::StartScriptSlot start_script;
+    std::deque<std::function<void()>> posted;
     BackupDownloads backups;
 
     ComPtr<ICoreWebView2Environment> environment;
+    ComPtr<ICoreWebView2Environment5> environment5;  // set while its exit handler is on
     ComPtr<ICoreWebView2Controller> controller;
     ComPtr<ICoreWebView2> view;
-    EventRegistrationToken resource_token{};
-    EventRegistrationToken navigation_token{};
-    EventRegistrationToken new_window_token{};
-    EventRegistrationToken failure_token{};
-    bool registered = false;
+    EventRegistrationToken exit_token{};
+    // Each handler's token, once it is added: removed with that token only.
+    std::optional<EventRegistrationToken> resource_token;
+    std::optional<EventRegistrationToken> navigation_token;
+    std::optional<EventRegistrationToken> new_window_token;
+    std::optional<EventRegistrationToken> failure_token;
 
-    core::CrashRecovery crashes;
+    core::FailurePolicy failures;
     bool crash_page_next = false;  // the next page request is answered with the error page
 
+    bool process_known = false;   // the web view named its browser process
+    bool browser_exited = false;  // the environment said it ended
     struct CloseHandleFn {
         void operator()(HANDLE h) const { CloseHandle(h); }
     };
-    // Held from the start, so that the wait at the end cannot meet another
-    // process that took the number over.
+    // Followed when the runtime has no exit event: held from the start, so that
+    // the wait at the end cannot meet another process that took the number over.
     std::unique_ptr<void, CloseHandleFn> browser_process;
 
     State(HWND w, const core::AppContext& c, std::string folder, core::ShellInfo facts, bool keep,
@@ -129,11 +181,28 @@ struct WebViewHost::State {
           info(std::move(facts)),
           keep_storage(keep),
           on_failure(std::move(failure)),
-          backups(origin, [this](const std::string& script) { run_script(script); }) {}
+          backups(
+              origin, [this](const std::string& script) { run_script(script); },
+              [this](std::function<void()> work) { defer(std::move(work)); }) {}
 
     void fail(core::WebViewStart kind, const std::string& description) {
         if (closed) return;
-        on_failure(kind, description);
+        on_failure(kind, description, restarting);
+    }
+
+    // Work for the window procedure, outside every WebView2 callback.
+    void defer(std::function<void()> work) {
+        posted.push_back(std::move(work));
+        if (!PostMessageW(window, kHostWork, 0, 0))
+            std::fprintf(stderr, "clavora: cannot post to the window (error %lu)\n", GetLastError());
+    }
+
+    void run_posted() {
+        while (!posted.empty()) {
+            auto work = std::move(posted.front());
+            posted.pop_front();
+            work();
+        }
     }
 
     // A creation step's answer: true when it is usable.
@@ -154,11 +223,44 @@ struct WebViewHost::State {
         auto done = EnvironmentDone::make([this](HRESULT hr, ICoreWebView2Environment* env) -> HRESULT {
             if (closed || !created(hr, env != nullptr, "creating the WebView2 environment")) return S_OK;
             environment = ComPtr<ICoreWebView2Environment>::retain(env);
+            follow_browser_exit();
             create_controller();
             return S_OK;
         });
         const HRESULT hr = create(nullptr, data_folder.c_str(), nullptr, done.get());
         return created(hr, true, "starting the WebView2 environment");
+    }
+
+    // The environment says when its browser process has ended and released
+    // the data folder; before 1.0.992 there is only the process to wait on.
+    void follow_browser_exit() {
+        ComPtr<ICoreWebView2Environment5> env5;
+        HRESULT hr = environment.query(IID_ICoreWebView2Environment5, env5);
+        if (FAILED(hr)) {
+            if (hr != E_NOINTERFACE) log_failure("asking for the browser process's end", hr);
+            return;
+        }
+        hr = env5->add_BrowserProcessExited(
+            BrowserExited::make([this](ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs*) {
+                browser_exited = true;
+                if (restart_wanted && !closed) defer([this] { restart(); });
+                return S_OK;
+            }).get(),
+            &exit_token);
+        if (FAILED(hr)) {
+            log_failure("asking for the browser process's end", hr);
+            return;
+        }
+        environment5 = std::move(env5);
+    }
+
+    void release_environment() {
+        if (environment5) {
+            if (const HRESULT hr = environment5->remove_BrowserProcessExited(exit_token); FAILED(hr))
+                log_failure("removing the browser process handler", hr);
+            environment5.reset();
+        }
+        environment.reset();
     }
 
     void create_controller() {
@@ -194,15 +296,7 @@ struct WebViewHost::State {
         HRESULT hr = controller->get_CoreWebView2(view.put());
         if (!created(hr, static_cast<bool>(view), "reaching the web view")) return;
         keep_browser_process();
-
-        ComPtr<ICoreWebView2Settings> settings;
-        hr = view->get_Settings(settings.put());
-        if (!created(hr, static_cast<bool>(settings), "reading the web view's settings")) return;
-        const core::WindowSettings& ws = context.config.window;
-        if (!created(settings->put_IsZoomControlEnabled(ws.zoom_hotkeys ? TRUE : FALSE), true, "turning zoom off") ||
-            !created(settings->put_IsScriptEnabled(ws.javascript ? TRUE : FALSE), true, "enabling scripts"))
-            return;
-
+        if (!apply_settings()) return;
         if (!register_handlers()) return;
         // Without download events WebView2 keeps its own download bar, and the
         // page says only that it handed the file over.
@@ -213,64 +307,113 @@ struct WebViewHost::State {
         if (!created(add_start_script(), true, "adding the start script")) return;
 
         fit();
-        if (!created(controller->put_IsVisible(TRUE), true, "showing the web view")) return;
+        if (!created(controller->put_IsVisible(IsIconic(window) ? FALSE : TRUE), true, "showing the web view")) return;
         if (!created(view->Navigate(start_uri.c_str()), true, "opening the page")) return;
+        restarting = false;
         if (GetFocus() == window) focus();
+    }
+
+    // The page is the whole program: none of the browser's own tools, menus,
+    // keys or gestures. Newer settings are set where the runtime has them.
+    bool apply_settings() {
+        ComPtr<ICoreWebView2Settings> settings;
+        HRESULT hr = view->get_Settings(settings.put());
+        if (!created(hr, static_cast<bool>(settings), "reading the web view's settings")) return false;
+        const core::WindowSettings& ws = context.config.window;
+        if (!created(settings->put_IsZoomControlEnabled(ws.zoom_hotkeys ? TRUE : FALSE), true, "turning zoom off") ||
+            !created(settings->put_IsScriptEnabled(ws.javascript ? TRUE : FALSE), true, "enabling scripts"))
+            return false;
+        const auto off = [](HRESULT result, const char* what) {
+            if (FAILED(result)) log_failure(what, result);
+        };
+        off(settings->put_AreDevToolsEnabled(FALSE), "turning the developer tools off");
+        off(settings->put_AreDefaultContextMenusEnabled(FALSE), "turning the context menu off");
+        off(settings->put_IsStatusBarEnabled(FALSE), "turning the status bar off");
+        // Each newer interface may be missing (E_NOINTERFACE) on an older runtime.
+        const auto newer = [&settings]<typename I>(const IID& iid, ComPtr<I>& out) {
+            const HRESULT result = settings.query(iid, out);
+            if (FAILED(result) && result != E_NOINTERFACE) log_failure("reading the newer settings", result);
+            return SUCCEEDED(result);
+        };
+        if (ComPtr<ICoreWebView2Settings3> s3; newer(IID_ICoreWebView2Settings3, s3))
+            off(s3->put_AreBrowserAcceleratorKeysEnabled(FALSE), "turning the browser's keys off");
+        if (ComPtr<ICoreWebView2Settings5> s5; newer(IID_ICoreWebView2Settings5, s5))
+            off(s5->put_IsPinchZoomEnabled(FALSE), "turning pinch zoom off");
+        if (ComPtr<ICoreWebView2Settings6> s6; newer(IID_ICoreWebView2Settings6, s6))
+            off(s6->put_IsSwipeNavigationEnabled(FALSE), "turning swipe navigation off");
+        return true;
+    }
+
+    // add is one of the view's add_ methods; the token is kept only when it succeeded.
+    template <typename Add, typename H>
+    bool add_handler(Add add, const ComPtr<H>& handler, std::optional<EventRegistrationToken>& slot, const char* what) {
+        EventRegistrationToken token{};
+        const HRESULT hr = (view.get()->*add)(handler.get(), &token);
+        if (SUCCEEDED(hr)) slot = token;
+        return created(hr, true, what);
     }
 
     bool register_handlers() {
         const std::wstring filter = core::to_wide(origin + "/*");
-        HRESULT hr = view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+        const HRESULT hr = view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
         if (!created(hr, true, "registering the UI origin")) return false;
-        hr = view->add_WebResourceRequested(
-            ResourceRequested::make([this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-                return answer(args);
-            }).get(),
-            &resource_token);
-        if (!created(hr, true, "registering the UI origin's handler")) return false;
-        registered = true;  // from here on close() removes what is added
-
-        hr = view->add_NavigationStarting(
-            NavigationStarting::make([this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-                return judge_navigation(args);
-            }).get(),
-            &navigation_token);
-        if (!created(hr, true, "registering the navigation handler")) return false;
-        hr = view->add_NewWindowRequested(
-            NewWindowRequested::make([this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
-                return judge_new_window(args);
-            }).get(),
-            &new_window_token);
-        if (!created(hr, true, "registering the new-window handler")) return false;
-        hr = view->add_ProcessFailed(
-            ProcessFailed::make([this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-                return recover(args);
-            }).get(),
-            &failure_token);
-        return created(hr, true, "registering the crash handler");
+        return add_handler(&ICoreWebView2::add_WebResourceRequested,
+                           ResourceRequested::make([this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                               return answer(args);
+                           }),
+                           resource_token, "registering the UI origin's handler") &&
+               add_handler(&ICoreWebView2::add_NavigationStarting,
+                           NavigationStarting::make([this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                               return judge_navigation(args);
+                           }),
+                           navigation_token, "registering the navigation handler") &&
+               add_handler(&ICoreWebView2::add_NewWindowRequested,
+                           NewWindowRequested::make([this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                               return judge_new_window(args);
+                           }),
+                           new_window_token, "registering the new-window handler") &&
+               add_handler(&ICoreWebView2::add_ProcessFailed,
+                           ProcessFailed::make([this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                               return recover(args);
+                           }),
+                           failure_token, "registering the crash handler");
     }
 
+    // Each handler that was added, with its own token.
     void unregister_handlers() {
-        if (!registered || !view) return;
-        registered = false;
-        const HRESULT results[] = {
-            view->remove_WebResourceRequested(resource_token),
-            view->remove_NavigationStarting(navigation_token),
-            view->remove_NewWindowRequested(new_window_token),
-            view->remove_ProcessFailed(failure_token),
+        const auto take_off = [this](auto method, std::optional<EventRegistrationToken>& slot) {
+            if (!slot) return;
+            if (view) {
+                const HRESULT hr = (view.get()->*method)(*slot);
+                if (FAILED(hr)) log_failure("removing a web view handler", hr);
+            }
+            slot.reset();
         };
-        for (HRESULT hr : results)
-            if (FAILED(hr)) log_failure("removing a web view handler", hr);
+        take_off(&ICoreWebView2::remove_WebResourceRequested, resource_token);
+        take_off(&ICoreWebView2::remove_NavigationStarting, navigation_token);
+        take_off(&ICoreWebView2::remove_NewWindowRequested, new_window_token);
+        take_off(&ICoreWebView2::remove_ProcessFailed, failure_token);
     }
 
     // ---- what the page is told ------------------------------------------------
 
     HRESULT add_start_script() {
+        const auto replacement = start_script.replace();
+        if (replacement.remove) {
+            const HRESULT hr = view->RemoveScriptToExecuteOnDocumentCreated(replacement.remove->c_str());
+            if (FAILED(hr)) log_failure("replacing the start script", hr);
+        }
         const std::wstring script = core::to_wide(core::shell_info_script(info));
+        const std::uint64_t ticket = replacement.ticket;
         return view->AddScriptToExecuteOnDocumentCreated(
-            script.c_str(), ScriptAdded::make([this](HRESULT hr, LPCWSTR id) -> HRESULT {
-                                if (FAILED(hr)) log_failure("adding the start script", hr);
-                                else if (!closed && id) start_script_id = id;
+            script.c_str(), ScriptAdded::make([this, ticket](HRESULT hr, LPCWSTR id) -> HRESULT {
+                                if (FAILED(hr)) {
+                                    log_failure("adding the start script", hr);
+                                } else if (id && !start_script.added(ticket, id) && view && !closed) {
+                                    // Newer facts were asked for meanwhile: this script is stale.
+                                    const HRESULT removed = view->RemoveScriptToExecuteOnDocumentCreated(id);
+                                    if (FAILED(removed)) log_failure("removing a stale start script", removed);
+                                }
                                 return S_OK;
                             }).get());
     }
@@ -281,11 +424,6 @@ struct WebViewHost::State {
         info.saves_downloads = saves_downloads;
         if (!view || closed) return;  // the controller, when it comes, adds the new facts
         // For a reload, the script that runs first; then the running page.
-        if (!start_script_id.empty()) {
-            const HRESULT hr = view->RemoveScriptToExecuteOnDocumentCreated(start_script_id.c_str());
-            if (FAILED(hr)) log_failure("replacing the start script", hr);
-            start_script_id.clear();
-        }
         if (const HRESULT hr = add_start_script(); FAILED(hr)) log_failure("adding the start script", hr);
         run_script(core::shell_info_script(info));
     }
@@ -343,6 +481,12 @@ struct WebViewHost::State {
 
     // ---- addresses outside the UI origin ------------------------------------
 
+    void open_later(std::wstring target) {
+        defer([this, target = std::move(target)] {
+            if (!closed) open_in_browser(target);
+        });
+    }
+
     HRESULT judge_navigation(ICoreWebView2NavigationStartingEventArgs* args) {
         CoTaskString uri;
         HRESULT hr = args->get_Uri(uri.put());
@@ -351,7 +495,7 @@ struct WebViewHost::State {
         const auto verdict = core::judge_navigation(origin, core::to_utf8(target), false);
         if (verdict == core::NavigationVerdict::Allow) return S_OK;
         hr = args->put_Cancel(TRUE);
-        if (verdict == core::NavigationVerdict::OpenInBrowser) open_in_browser(target);
+        if (verdict == core::NavigationVerdict::OpenInBrowser) open_later(target);
         return hr;
     }
 
@@ -362,32 +506,74 @@ struct WebViewHost::State {
         const std::wstring target = uri.get() ? uri.get() : L"";
         hr = args->put_Handled(TRUE);  // never a second window
         if (core::judge_navigation(origin, core::to_utf8(target), true) == core::NavigationVerdict::OpenInBrowser)
-            open_in_browser(target);
+            open_later(target);
         return hr;
     }
 
-    // ---- a crashed page process ------------------------------------------------
+    // ---- failed processes ------------------------------------------------------
 
     HRESULT recover(ICoreWebView2ProcessFailedEventArgs* args) {
         COREWEBVIEW2_PROCESS_FAILED_KIND kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
         HRESULT hr = args->get_ProcessFailedKind(&kind);
         if (FAILED(hr)) return hr;
-        if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
-            // The web view itself is gone with its browser process.
-            std::fprintf(stderr, "clavora: the WebView2 browser process ended\n");
-            fail(core::WebViewStart::Failed, "the WebView2 browser process ended");
-            return S_OK;
+        switch (failures.after(engine_failure(kind), core::FailurePolicy::Clock::now())) {
+            case core::FailureAction::Nothing:
+                if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE)
+                    std::fprintf(stderr, "clavora: the page is not answering; waiting\n");
+                return S_OK;
+            case core::FailureAction::Reload:
+                std::fprintf(stderr, "clavora: %s; reloading the page\n",
+                             kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE
+                                 ? "the page has not answered for a while"
+                                 : "the page process ended");
+                return view->Reload();
+            case core::FailureAction::ShowCrashPage:
+                std::fprintf(stderr, "clavora: the page process ended again; showing the error page\n");
+                crash_page_next = true;
+                return view->Reload();
+            case core::FailureAction::RestartBrowser:
+                std::fprintf(stderr, "clavora: the WebView2 browser process ended; starting it again\n");
+                defer([this] { drop_for_restart(); });
+                return S_OK;
+            case core::FailureAction::GiveUp:
+                std::fprintf(stderr, "clavora: the WebView2 browser process ended again\n");
+                restarting = true;  // the failure is reported as a stop
+                fail(core::WebViewStart::Failed, "its web view ended twice in a short time");
+                return S_OK;
         }
-        if (kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED &&
-            kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_UNRESPONSIVE)
-            return S_OK;  // helper processes: WebView2 starts them again itself
-        if (crashes.after_crash(core::CrashRecovery::Clock::now()) == core::CrashAction::Reload) {
-            std::fprintf(stderr, "clavora: the page process ended; reloading the page\n");
-            return view->Reload();
+        return S_OK;
+    }
+
+    // The web view is closed with its browser process: the old controller goes,
+    // and a new one starts on the same data folder once the old process has
+    // released it.
+    void drop_for_restart() {
+        if (closed) return;
+        restarting = true;
+        restart_wanted = true;
+        drop_view();
+        if (browser_exited || !environment5) restart();
+    }
+
+    void drop_view() {
+        backups.detach();
+        unregister_handlers();
+        if (controller) {
+            const HRESULT hr = controller->Close();
+            if (FAILED(hr)) log_failure("closing the web view", hr);
         }
-        std::fprintf(stderr, "clavora: the page process ended again; showing the error page\n");
-        crash_page_next = true;
-        return view->Reload();
+        view.reset();
+        controller.reset();
+    }
+
+    void restart() {
+        if (closed || !restart_wanted) return;
+        restart_wanted = false;
+        release_environment();
+        browser_exited = false;
+        process_known = false;
+        browser_process.reset();
+        begin();
     }
 
     // ---- the window --------------------------------------------------------------
@@ -400,6 +586,16 @@ struct WebViewHost::State {
         if (FAILED(hr)) log_failure("fitting the web view to the window", hr);
     }
 
+    void sized(unsigned size_type) {
+        if (!controller) return;
+        const auto visible = core::visible_after_size(size_type);
+        if (!visible) return;
+        // Hidden while minimized, so that the page knows it is not shown.
+        const HRESULT hr = controller->put_IsVisible(*visible ? TRUE : FALSE);
+        if (FAILED(hr)) log_failure("showing or hiding the web view", hr);
+        if (*visible) fit();
+    }
+
     void focus() {
         if (!controller) return;
         const HRESULT hr = controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
@@ -409,27 +605,45 @@ struct WebViewHost::State {
     void keep_browser_process() {
         UINT32 id = 0;
         const HRESULT hr = view->get_BrowserProcessId(&id);
-        if (FAILED(hr)) {
-            log_failure("asking for the browser process", hr);
+        if (FAILED(hr) || id == 0) {
+            log_failure("asking for the browser process", FAILED(hr) ? hr : E_UNEXPECTED);
             return;
         }
+        process_known = true;
+        if (environment5) return;  // the environment reports the end itself
         browser_process.reset(OpenProcess(SYNCHRONIZE, FALSE, id));
         if (!browser_process)
             std::fprintf(stderr, "clavora: the browser process cannot be followed (error %lu)\n", GetLastError());
     }
 
+    bool wait_for_exit(DWORD timeout_ms) {
+        if (!process_known) return false;
+        if (environment5) {
+            // The event comes through this thread's messages.
+            const ULONGLONG until = GetTickCount64() + timeout_ms;
+            for (ULONGLONG now = GetTickCount64(); !browser_exited && now < until; now = GetTickCount64())
+                pump_messages_for(static_cast<DWORD>(std::min<ULONGLONG>(50, until - now)));
+            return browser_exited;
+        }
+        if (!browser_process) return false;
+        const ULONGLONG until = GetTickCount64() + timeout_ms;
+        HANDLE process = browser_process.get();
+        for (;;) {
+            const ULONGLONG now = GetTickCount64();
+            if (now >= until) return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+            const DWORD got = MsgWaitForMultipleObjectsEx(1, &process, static_cast<DWORD>(until - now), QS_ALLINPUT,
+                                                          MWMO_INPUTAVAILABLE);
+            if (got == WAIT_OBJECT_0) return true;
+            if (got == WAIT_OBJECT_0 + 1) pump_messages_for(0);
+            else if (got == WAIT_FAILED) return false;
+        }
+    }
+
     void shut() {
         if (closed) return;
         closed = true;
-        backups.detach();
-        unregister_handlers();
-        if (controller) {
-            const HRESULT hr = controller->Close();
-            if (FAILED(hr)) log_failure("closing the web view", hr);
-        }
-        view.reset();
-        controller.reset();
-        environment.reset();
+        posted.clear();
+        drop_view();
     }
 };
 
@@ -438,11 +652,14 @@ WebViewHost::WebViewHost(HWND window, const core::AppContext& context, std::stri
     : state_(std::make_unique<State>(window, context, std::move(data_folder), std::move(info), keep_storage,
                                      std::move(on_failure))) {}
 
-WebViewHost::~WebViewHost() { state_->shut(); }
+WebViewHost::~WebViewHost() {
+    state_->shut();
+    state_->release_environment();
+}
 
 bool WebViewHost::start() { return state_->begin(); }
 
-void WebViewHost::fit_to_window() { state_->fit(); }
+void WebViewHost::window_sized(unsigned size_type) { state_->sized(size_type); }
 
 void WebViewHost::window_moved() {
     if (!state_->controller) return;
@@ -454,11 +671,12 @@ void WebViewHost::take_focus() { state_->focus(); }
 
 void WebViewHost::tell_page(const core::ShellInfo& info) { state_->update(info); }
 
+void WebViewHost::run_posted_work() { state_->run_posted(); }
+
 void WebViewHost::close() { state_->shut(); }
 
-bool WebViewHost::wait_for_browser_exit(DWORD timeout_ms) const {
-    if (!state_->browser_process) return true;
-    return WaitForSingleObject(state_->browser_process.get(), timeout_ms) == WAIT_OBJECT_0;
-}
+bool WebViewHost::browser_process_known() const { return state_->process_known; }
+
+bool WebViewHost::wait_for_browser_exit(DWORD timeout_ms) { return state_->wait_for_exit(timeout_ms); }
 
 }  // namespace clavora::platform::win
