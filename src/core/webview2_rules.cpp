@@ -54,6 +54,11 @@ bool StartScriptSlot::added(std::uint64_t ticket, std::wstring id) {
     return true;
 }
 
+void StartScriptSlot::forget() noexcept {
+    current_.reset();
+    ++latest_;
+}
+
 CloseCopy copy_at_close_decision(const CloseFacts& facts) noexcept {
     if (!facts.storage_open) return CloseCopy::StorageOff;
     if (!facts.normal_exit) return CloseCopy::AfterFailure;

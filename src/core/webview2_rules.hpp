@@ -77,6 +77,9 @@ public:
     // The script asked for with `ticket` was added as `id`: true when it is
     // the current one (kept); false when stale (the caller removes `id`).
     [[nodiscard]] bool added(std::uint64_t ticket, std::wstring id);
+    // The web view went, with its scripts: nothing is left to remove, and ids
+    // still on their way are stale.
+    void forget() noexcept;
     [[nodiscard]] const std::optional<std::wstring>& current() const noexcept { return current_; }
 
 private:

@@ -24,7 +24,7 @@
 //   new-window <uri>             the page asks for a new window
 //   render-exit | render-unresponsive | browser-exit    a process fails
 //   download <uri>               the page downloads a file (written as <name>.crdownload, then renamed)
-//   at-exit-write <path> <text>  the browser process writes this file as it ends
+//   at-exit-write <path>\t<text> the browser process writes this file as it ends
 // Response bodies go to files "body-<n>" in the folder CLAVORA_FAKE_WEBVIEW2_BODIES names.
 
 // COM interfaces have no virtual destructor by design: the objects here are
@@ -1241,7 +1241,7 @@ void run_command(const std::string& line) {
     const std::string verb = line.substr(0, space);
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
     if (verb == "at-exit-write") {
-        const std::size_t gap = rest.find(' ');
+        const std::size_t gap = rest.find('\t');  // paths may hold spaces
         g_exit_writes.emplace_back(wide(rest.substr(0, gap)), gap == std::string::npos ? "" : rest.substr(gap + 1));
         return;
     }

@@ -145,6 +145,7 @@ struct WebViewHost::State {
     bool restarting = false;
     bool restart_wanted = false;  // a new environment starts once the old browser has ended
     core::StartScriptSlot start_script;
+    unsigned view_generation = 0;  // counts web views: a completion belongs to the one it was asked of
     std::deque<std::function<void()>> posted;
     BackupDownloads backups;
 
@@ -405,10 +406,13 @@ struct WebViewHost::State {
         }
         const std::wstring script = core::to_wide(core::shell_info_script(info));
         const std::uint64_t ticket = replacement.ticket;
+        const unsigned generation = view_generation;
         return view->AddScriptToExecuteOnDocumentCreated(
-            script.c_str(), ScriptAdded::make([this, ticket](HRESULT hr, LPCWSTR id) -> HRESULT {
+            script.c_str(), ScriptAdded::make([this, ticket, generation](HRESULT hr, LPCWSTR id) -> HRESULT {
                                 if (FAILED(hr)) {
                                     log_failure("adding the start script", hr);
+                                } else if (generation != view_generation) {
+                                    // Its web view is gone, and the script with it.
                                 } else if (id && !start_script.added(ticket, id) && view && !closed) {
                                     // Newer facts were asked for meanwhile: this script is stale.
                                     const HRESULT removed = view->RemoveScriptToExecuteOnDocumentCreated(id);
@@ -556,6 +560,8 @@ struct WebViewHost::State {
     }
 
     void drop_view() {
+        ++view_generation;
+        start_script.forget();
         backups.detach();
         unregister_handlers();
         if (controller) {

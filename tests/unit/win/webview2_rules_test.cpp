@@ -81,6 +81,11 @@ TEST(StartScriptSlot, AnIdThatArrivesAfterANewerScriptWasAskedForIsStale) {
     EXPECT_FALSE(slot.current());
     EXPECT_TRUE(slot.added(third.ticket, L"3"));
     EXPECT_EQ(slot.current(), L"3");
+    // A new web view has none of the old one's scripts.
+    const auto fourth = slot.replace();
+    slot.forget();
+    EXPECT_FALSE(slot.added(fourth.ticket, L"4"));
+    EXPECT_FALSE(slot.replace().remove);
 }
 
 TEST(CopyAtClose, OnlyAfterANormalExitOnceAKnownBrowserProcessHasEnded) {
