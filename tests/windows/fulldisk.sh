@@ -4,8 +4,8 @@
 # plus twice the stored files) it still starts, says that the stored progress
 # is left untouched for this run, and the web view runs without opening it; a
 # disk that fills while the window is open is noticed within the watch
-# interval. The stand-in loader makes no web view, so what the shell decided
-# is read from its standard error.
+# interval. What the shell decided is read from its standard error, and from
+# what the stand-in runtime was asked for (InPrivate or not).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../small_disk.sh"
 start_wine
@@ -16,7 +16,9 @@ use_private_profile "$DISK/profile" unmount_small_disk
 app_dir="$WORK/app"
 mkdir -p "$app_dir"
 cp "$BUILD_WIN/clavora.exe" "$BUILD_WIN/tests/fake-loader/WebView2Loader.dll" "$app_dir/"
-export CLAVORA_FAKE_WEBVIEW2=wait
+export CLAVORA_FAKE_WEBVIEW2=run
+runtime_log="$WORK/runtime.log"
+export CLAVORA_FAKE_WEBVIEW2_LOG="$(winpath "$runtime_log")"
 
 # WebView2's storage folder, holding $1 MiB, and no copy of it yet.
 storage="$DISK/profile/EBWebView/Default/Local Storage/leveldb"
@@ -48,12 +50,16 @@ almost_full='the disk is almost full ([0-9]* bytes free, [0-9]* needed): progres
 while read -r stored free_kib off label; do
     store "$stored"
     fill_to "$free_kib"
+    : >"$runtime_log"
     start_app start
+    for _ in $(seq 1 300); do grep -q '^controller [0-9]* created' "$runtime_log" && break; sleep 0.1; done
     close_app
     if [ "$off" = yes ]; then
         grep -q "$almost_full" "$WORK/start.err" || fail "$label: the stored progress was opened"
+        grep -q '^controller 1 requested in-private=1' "$runtime_log" || fail "$label: the web view was not InPrivate"
     else
         ! grep -q "almost full" "$WORK/start.err" || fail "$label: the stored progress was left unopened"
+        grep -q '^controller 1 requested in-private=0' "$runtime_log" || fail "$label: the web view was InPrivate"
     fi
     pass "$label"
 done <<'CASES'

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# One instance per user: while a first clavora.exe holds the instance lock (it
-# shows the "Error" dialog here), a second start ends at once with status 0
-# and shows nothing; once the first has ended, a start is a first start again.
+# One instance per user: while a first clavora.exe holds the instance lock but
+# has no window to bring forward (it shows the "Error" dialog here), a second
+# start says "Clavora is already running." and ends with status 0 once that is
+# read; once the first has ended, a start is a first start again.
 source "$(dirname "$0")/lib.sh"
 start_wine
 
@@ -13,11 +14,14 @@ probe_wait "Error" 120000 >/dev/null || fail "the first start shows no dialog"
 wine "$BUILD_WIN/clavora.exe" >"$WORK/second.out" 2>"$WORK/second.err" &
 second=$!
 STARTED_PIDS+=("$second")
+probe_wait "Clavora" 60000 >"$WORK/running.out" || fail "the second start said nothing"
+grep -qx "text: Clavora is already running." "$WORK/running.out" || fail "the second start says: $(cat "$WORK/running.out")"
+[ "$(probe_count "Error")" = "1" ] || fail "the second start showed an error dialog of its own"
+probe_press "Clavora" "OK" || fail "the second start's dialog has no OK button"
 wait_exit "$second" 30 || fail "the second start did not end"
 [ "$EXIT_STATUS" -eq 0 ] || fail "the second start ended with status $EXIT_STATUS"
-[ "$(probe_count "Error")" = "1" ] || fail "the second start showed a dialog of its own"
-[ ! -s "$WORK/second.err" ] || ! grep -q "Could not find" "$WORK/second.err" || fail "the second start looked for the runtime"
-pass "a second start ends with status 0 and shows nothing"
+! grep -q "Could not find" "$WORK/second.err" || fail "the second start looked for the runtime"
+pass "a second start while the first has no window says it is already running, and ends with status 0"
 
 probe_press "Error" "OK" || fail "cannot close the first dialog"
 wait_exit "$first" 60 || fail "the first start did not end"

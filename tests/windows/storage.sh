@@ -2,9 +2,9 @@
 # The last good copy of the stored progress under Wine: healthy LevelDB files
 # are copied into the profile when the window closes; at the next start a
 # damaged or deleted storage folder is replaced by that copy, and damaged
-# files without a copy are moved out of WebView2's way. The stand-in loader
-# makes no web view, so the LevelDB files are written here and what the shell
-# did is read from the files and from its standard error.
+# files without a copy are moved out of WebView2's way. The stand-in runtime
+# writes no LevelDB files, so they are written here and what the shell did is
+# read from the files and from its standard error.
 source "$(dirname "$0")/lib.sh"
 start_wine
 
@@ -14,7 +14,9 @@ use_private_profile "$WORK/profile"
 app_dir="$WORK/app"
 mkdir -p "$app_dir"
 cp "$BUILD_WIN/clavora.exe" "$BUILD_WIN/tests/fake-loader/WebView2Loader.dll" "$app_dir/"
-export CLAVORA_FAKE_WEBVIEW2=wait
+# The copy at close needs a browser process that ends: the stand-in runtime's.
+export CLAVORA_FAKE_WEBVIEW2=run
+export CLAVORA_FAKE_WEBVIEW2_LOG="$(winpath "$WORK/runtime.log")"
 
 live="$WORK/profile/EBWebView/Default/Local Storage/leveldb"
 copy="$WORK/profile/localstorage-copy"
@@ -40,6 +42,10 @@ run_once() {
     local app=$!
     STARTED_PIDS+=("$app")
     probe_wait "Clavora by zerin" 120000 >/dev/null || fail "$1: no window"
+    # The copy at close follows the browser process the web view names once it is made.
+    for _ in $(seq 1 300); do grep -q '^navigate ' "$WORK/runtime.log" 2>/dev/null && break; sleep 0.1; done
+    grep -q '^navigate ' "$WORK/runtime.log" || fail "$1: the web view was never made"
+    : >"$WORK/runtime.log"
     [ -n "${2:-}" ] && "$2"
     wine "$PROBE" close "Clavora by zerin" || fail "$1: cannot close the window"
     wait_exit "$app" 60 || fail "$1: closing the window did not end the program"

@@ -24,7 +24,7 @@ for line in "client: 1200x800" "resizable: yes" "maximize box: yes" "minimize bo
 done
 pass "one window, \"Clavora by zerin\", 1200 x 800, resizable, with maximize and minimize boxes"
 
-folder=$(tr -d '\r\357\273\277' <"$folder_log")  # the file may start with a byte-order mark
+folder=$(grep -m1 '^create-environment folder=' "$folder_log" | sed 's/^create-environment folder=//' | tr -d '\r')
 expected="C:\\users\\$(id -un)\\AppData\\Local\\org.zerin.clavora"
 [ "$folder" = "$expected" ] || fail "the web view's data folder is '$folder', not '$expected'"
 [ -d "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/org.zerin.clavora" ] || fail "the data folder was not made"
