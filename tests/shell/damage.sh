@@ -11,8 +11,8 @@ profile="$XDG_DATA_HOME/org.zerin.clavora"
 live="$profile/localstorage"
 db="$live/clavora_localhost_0.localstorage"
 
-wait_root='for (let i = 0; i < 300 && !document.querySelector("#root > *"); i++) await new Promise(r => setTimeout(r, 100));'
-notice='[...document.querySelectorAll("[data-testid=storage-notice]")].map(n => n.textContent).join(" | ")'
+wait_root=$WAIT_ROOT
+notice=$NOTICE_TEXT
 typing='{"3":{"completed":false,"currentSublevel":2,"completedSublevels":2,"lastUpdated":"2026-01-02T03:04:05.000Z"}}'
 # Enough text that the database spans several pages, one value on overflow pages
 # (under a key the page itself never reads).
@@ -20,13 +20,7 @@ stats="$(printf 'k%.0s' $(seq 1 6000))"
 values="return JSON.stringify([localStorage.getItem('typingProgress'), (localStorage.getItem('clavora-test-filler') || '').length])"
 want="\"[\\\"${typing//\"/\\\\\\\"}\\\",6000]\""
 
-start_run() {
-    : >"$WORK/testshell.err"
-    start_testshell
-    expect_line "clavora-test-load: " >/dev/null || fail "the page never finished loading"
-}
-
-start_run
+start_loaded_testshell
 r=$(run_script "$wait_root localStorage.setItem('typingProgress', '$typing'); localStorage.setItem('clavora-test-filler', '$stats'); return 'stored'") ||
     fail "no answer"
 close_testshell
@@ -53,7 +47,7 @@ for c in "${cases[@]}"; do
     rm -f "$db-wal" "$db-shm"
     eval "${c#*|}"
     damaged_sum=$(sha256sum <"$db")
-    start_run
+    start_loaded_testshell
     r=$(run_script "$wait_root for (let i = 0; i < 100 && !/restored|put back/.test($notice); i++) await new Promise(r => setTimeout(r, 100)); return $notice") ||
         fail "$label: no answer"
     [[ "$r" =~ ^\"Progress\ was\ restored\ from\ the\ copy\ of\ [^\"]+\.\"$ ]] || fail "$label: the notice reads $r"
@@ -71,7 +65,7 @@ done
 # let go only later: the copy at close waits for it and holds the last value.
 rm -rf "$profile" && cp -a "$WORK/saved-profile" "$profile"
 for round in 1 2 3; do
-    start_run
+    start_loaded_testshell
     r=$(run_script "$wait_root localStorage.setItem('typingProgress', '{\"round\":$round}'); return 'stored'") || fail "round $round: no answer"
     network=$(ps -o pid=,comm= --ppid "$TESTSHELL_PID" | awk '/WebKitNetwork/ {print $1}')
     [ -n "$network" ] || fail "round $round: no storage process under the window's process"
@@ -82,7 +76,7 @@ for round in 1 2 3; do
     ! grep -q "cannot copy the progress" "$WORK/testshell.err" || fail "round $round: $(grep clavora: "$WORK/testshell.err")"
     # The copy alone must hold the round's value: the live files go.
     rm -rf "$live"
-    start_run
+    start_loaded_testshell
     r=$(run_script "$wait_root return localStorage.getItem('typingProgress')") || fail "round $round: no answer"
     [ "$r" = "\"{\\\"round\\\":$round}\"" ] || fail "round $round: the copy held $r"
     close_testshell

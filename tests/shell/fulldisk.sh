@@ -24,20 +24,15 @@ live="$profile/localstorage"
 # Checksums of the stored progress: every file of the storage folder but the shared-memory index.
 storage_sums() { (cd "$live" && find . -type f ! -name '*-shm' -print0 | sort -z | xargs -0 sha256sum); }
 
-wait_root='for (let i = 0; i < 300 && !document.querySelector("#root > *"); i++) await new Promise(r => setTimeout(r, 100));'
-notice='[...document.querySelectorAll("[data-testid=storage-notice]")].map(n => n.textContent).join(" | ")'
+wait_root=$WAIT_ROOT
+notice=$NOTICE_TEXT
 typing='{"3":{"completed":false,"currentSublevel":2,"completedSublevels":2,"lastUpdated":"2026-01-02T03:04:05.000Z"}}'
 story='{"the tiger king":{"chapter-1":{"completed":true,"currentSublevel":0,"wpm":41,"accuracy":97,"lastCompleted":"2026-01-02T03:04:05.000Z"}}}'
 # Whether both stores hold exactly what was stored, else what they hold.
 stored="const now = [localStorage.getItem('typingProgress'), localStorage.getItem('storyProgress')]; return now[0] === '$typing' && now[1] === '$story' ? 'intact' : JSON.stringify(now)"
 
-start_run() {
-    start_testshell
-    expect_line "clavora-test-load: " >/dev/null || fail "the page never finished loading"
-}
-
 # A first run with room stores progress; closing takes the copy.
-start_run
+start_loaded_testshell
 r=$(run_script "$wait_root localStorage.setItem('typingProgress', '$typing'); localStorage.setItem('storyProgress', '$story'); return 'stored'") ||
     fail "no answer"
 close_testshell
@@ -49,8 +44,7 @@ pass "progress stored; the window's close left a copy beside it"
 
 for kib in 0 12 31; do
     fill_to "$kib"
-    : >"$WORK/testshell.err"
-    start_run
+    start_loaded_testshell
     r=$(run_script "$wait_root for (let i = 0; i < 100 && !/almost full/.test($notice); i++) await new Promise(r => setTimeout(r, 100)); return JSON.stringify([window.clavoraShell.storageOff, window.clavoraShell.lowDiskFree <= $(( kib * 1024 + 4096 )), localStorage.getItem('typingProgress'), $notice])") ||
         fail "no answer with $kib KiB free"
     [[ "$r" == '"[true,true,null,\"The disk is almost full:'* ]] || fail "with $kib KiB free the page read $r"
@@ -65,7 +59,7 @@ for kib in 0 12 31; do
 done
 
 rm -f "$DISK/filler"
-start_run
+start_loaded_testshell
 r=$(run_script "$wait_root $stored") || fail "no answer"
 [ "$r" = '"intact"' ] || fail "with space freed the progress reads $r"
 r=$(run_script "return $notice") || fail "no answer"
@@ -75,8 +69,7 @@ pass "space freed: all stored progress is there, and no notice shows"
 
 # The live files are deleted between runs: the copy is put back, and the page says so.
 rm -rf "$live"
-: >"$WORK/testshell.err"
-start_run
+start_loaded_testshell
 r=$(run_script "$wait_root for (let i = 0; i < 100 && !/restored/.test($notice); i++) await new Promise(r => setTimeout(r, 100)); return $notice") ||
     fail "no answer"
 [[ "$r" =~ ^\"Progress\ was\ restored\ from\ the\ copy\ of\ [^\"]+[0-9]{2}:[0-9]{2}\.\"$ ]] || fail "after deleting the live files the notice reads $r"
@@ -88,7 +81,7 @@ pass "deleted storage files: the copy is put back and the page says so"
 
 # The disk fills while the window is open: the notice comes within the watch
 # interval, and goes once space returns.
-start_run
+start_loaded_testshell
 r=$(run_script "$wait_root return $notice") || fail "no answer"
 [ "$r" = '""' ] || fail "a notice shows before the disk fills: $r"
 fill_to 1024

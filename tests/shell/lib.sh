@@ -172,6 +172,19 @@ start_testshell() {
     eval "exec ${TESTSHELL[1]}>&- ${TESTSHELL[0]}<&-"
 }
 
+# Starts the test shell and waits for its first page load; its standard
+# error starts empty, so a line looked for there is this run's.
+start_loaded_testshell() {
+    : >"$WORK/testshell.err"
+    start_testshell
+    expect_line "clavora-test-load: " >/dev/null || fail "the page never finished loading"
+}
+
+# Page scripts for run_script: wait until the page has drawn its root, and
+# the text of every storage notice on screen.
+WAIT_ROOT='for (let i = 0; i < 300 && !document.querySelector("#root > *"); i++) await new Promise(r => setTimeout(r, 100));'
+NOTICE_TEXT='[...document.querySelectorAll("[data-testid=storage-notice]")].map(n => n.textContent).join(" | ")'
+
 send_script() { printf '%s\n' "$1" >&"$TS_IN"; }
 
 # Reads output lines until one starts with the prefix; prints the rest of it.
