@@ -79,7 +79,7 @@ export function StorageNotice({ shell }: { shell: ShellInfo }) {
   const disk = diskNotice(shell);
   // Checked once per restore the shell reports, against the values as the page then finds them:
   // a run of this session changes them afterwards.
-  const checked = useRef<{ from: string | null; text: string | null }>({ from: null, text: null });
+  const checked = useRef<{ from: string | null; text: ReturnType<typeof restoredNotice> }>({ from: null, text: null });
   if (checked.current.from !== shell.restoredFrom) {
     checked.current = { from: shell.restoredFrom, text: restoredNotice(shell, readNow) };
   }
@@ -124,8 +124,9 @@ export function StorageNotice({ shell }: { shell: ShellInfo }) {
   }
   if (restored && !restoredDismissed) {
     notices.push(
-      <Notice key="restored" tone="info" onDismiss={() => setRestoredDismissed(true)}>
-        <p>{restored}</p>
+      <Notice key="restored" tone={restored.warn ? 'warn' : 'info'} onDismiss={() => setRestoredDismissed(true)}>
+        <p>{restored.text}</p>
+        {restored.warn ? <Folder folder={shell.dataFolder} /> : null}
       </Notice>,
     );
   }

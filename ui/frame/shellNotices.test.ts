@@ -33,7 +33,7 @@ describe('disk notices', () => {
 
   it('a restored copy names its time in local time', () => {
     const at = new Date(2026, 11, 16, 22, 39, 5);
-    expect(restoredNotice(info({ restoredFrom: at.toISOString() }), () => null)).toBe('Progress was restored from the copy of 16 December 2026, 22:39.');
+    expect(restoredNotice(info({ restoredFrom: at.toISOString() }), () => null)).toEqual({ text: 'Progress was restored from the copy of 16 December 2026, 22:39.', warn: false });
     expect(restoredNotice(info({}), () => null)).toBeNull();
     expect(formatMoment('not a time')).toBe('not a time');
   });
@@ -47,10 +47,10 @@ describe('disk notices', () => {
     const at = new Date(2026, 11, 16, 22, 39, 5);
     const shell = info({ restoredFrom: at.toISOString(), restoredValues: { keyStats: 3, typingProgress: 8 } });
     const read = (key: string) => (Object.hasOwn(stored, key) ? stored[key]! : null);
-    expect(restoredNotice(shell, read)).toBe(
+    expect(restoredNotice(shell, read)).toEqual(
       missing === null
-        ? 'Progress was restored from the copy of 16 December 2026, 22:39.'
-        : `The copy of 16 December 2026, 22:39 was put back, but its progress could not be read (${missing}). The copy is kept on disk.`,
+        ? { text: 'Progress was restored from the copy of 16 December 2026, 22:39.', warn: false }
+        : { text: `The copy of 16 December 2026, 22:39 was put back, but its progress could not be read (${missing}). The copy is kept on disk.`, warn: true },
     );
   });
 });

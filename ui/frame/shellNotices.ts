@@ -60,12 +60,15 @@ export function diskNotice(info: ShellInfo): DiskNotice | null {
 /**
  * The line about progress put back from the copy, or null. It says "restored" only when the page
  * reads every value the copy held (the shell lists them with their lengths); otherwise the copy was
- * put back but the engine did not take it, and the line says so.
+ * put back but the engine did not take it, and the line says so as a warning.
  */
-export function restoredNotice(info: ShellInfo, read: (key: string) => string | null): string | null {
+export function restoredNotice(info: ShellInfo, read: (key: string) => string | null): { text: string; warn: boolean } | null {
   if (!info.restoredFrom) return null;
   const moment = formatMoment(info.restoredFrom);
   const missing = [...(info.restoredValues ?? [])].filter(([key, length]) => read(key)?.length !== length).map(([key]) => key);
-  if (missing.length === 0) return `Progress was restored from the copy of ${moment}.`;
-  return `The copy of ${moment} was put back, but its progress could not be read (${missing.map((k) => `“${k}”`).join(', ')}). The copy is kept on disk.`;
+  if (missing.length === 0) return { text: `Progress was restored from the copy of ${moment}.`, warn: false };
+  return {
+    text: `The copy of ${moment} was put back, but its progress could not be read (${missing.map((k) => `“${k}”`).join(', ')}). The copy is kept on disk.`,
+    warn: true,
+  };
 }
