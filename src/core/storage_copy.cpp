@@ -240,8 +240,9 @@ LiveStorage inspect_webkit(const fs::path& folder, const std::vector<std::string
         if (!is_database_header(*first)) return LiveStorage::Unreadable;
 #ifndef _WIN32
         // The header alone passes a truncated or half-written file, which the
-        // engine then discards whole: only SQLite reading it all can tell.
-        if (read_webkit_database(file).health != DatabaseReading::Health::Sound) return LiveStorage::Unreadable;
+        // engine then discards whole: only SQLite reading it all can tell. A
+        // check that could not run (a full temporary folder) proves nothing.
+        if (read_webkit_database(file).health == DatabaseReading::Health::Damaged) return LiveStorage::Unreadable;
 #endif
         any = true;
     }

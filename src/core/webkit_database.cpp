@@ -29,7 +29,8 @@ public:
     ScratchFolder() {
         std::error_code ec;
         const fs::path base = fs::temp_directory_path(ec);
-        std::string pattern = ((ec ? fs::path("/tmp") : base) / "clavora-check.XXXXXX").string();
+        if (ec) return;
+        std::string pattern = (base / "clavora-check.XXXXXX").string();
         if (mkdtemp(pattern.data())) path_ = pattern;
     }
     ScratchFolder(const ScratchFolder&) = delete;
@@ -58,7 +59,7 @@ bool is_damage(int code) {
 }
 
 DatabaseReading failure(sqlite3* db, int code) {
-    return refused(is_damage(code) ? DatabaseReading::Health::Damaged : DatabaseReading::Health::Unreadable,
+    return refused(is_damage(code) ? DatabaseReading::Health::Damaged : DatabaseReading::Health::Unchecked,
                    db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
 }
 
@@ -106,16 +107,16 @@ DatabaseReading read_values(sqlite3* db, DatabaseReading checked) {
 
 DatabaseReading read_webkit_database(const fs::path& database) {
     const ScratchFolder scratch;
-    if (scratch.path().empty()) return refused(DatabaseReading::Health::Unreadable, "no scratch folder for the check");
+    if (scratch.path().empty()) return refused(DatabaseReading::Health::Unchecked, "no scratch folder for the check");
     const fs::path copy = scratch.path() / "check.db";
     std::error_code ec;
     fs::copy_file(database, copy, ec);
-    if (ec) return refused(DatabaseReading::Health::Unreadable, ec.message());
+    if (ec) return refused(DatabaseReading::Health::Unchecked, ec.message());
     fs::path journal = database;
     journal += "-wal";
     if (fs::exists(journal, ec)) {
         fs::copy_file(journal, fs::path(copy.string() + "-wal"), ec);
-        if (ec) return refused(DatabaseReading::Health::Unreadable, ec.message());
+        if (ec) return refused(DatabaseReading::Health::Unchecked, ec.message());
     }
     const std::uintmax_t bytes = fs::file_size(copy, ec);
 

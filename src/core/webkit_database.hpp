@@ -14,11 +14,12 @@ namespace clavora::core {
 
 struct DatabaseReading {
     enum class Health {
-        Sound,       // SQLite opens it, its check passes, and every value reads
-        Damaged,     // SQLite refuses it or its check finds faults
-        Unreadable,  // the file (or a scratch copy of it) cannot be read or made
+        Sound,      // SQLite opens it, its check passes, and every value reads
+        Damaged,    // SQLite finds it malformed or no database, or its check finds faults
+        Unchecked,  // the check could not run (no room for the scratch copy, an I/O error):
+                    // nothing is known against the file, so it must not count as damaged
     };
-    Health health = Health::Unreadable;
+    Health health = Health::Unchecked;
     // Each stored key and the length of its value in UTF-16 code units (as the
     // page's localStorage counts it).
     std::map<std::string, std::size_t> values;

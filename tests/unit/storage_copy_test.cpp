@@ -165,6 +165,20 @@ TEST_F(StorageFolder, InspectTellsHealthyMissingAndUnreadable) {
     }
 }
 
+TEST_F(StorageFolder, ACheckThatCannotRunCondemnsNothing) {
+    write_store(folders.live, progress("a"));
+    fs::resize_file(fs::path(folders.live) / kDb, 4096 + 100);  // damage only SQLite sees
+    ASSERT_EQ(core::inspect_storage(folders.live), LiveStorage::Unreadable);
+    // With no temporary folder for the scratch copy, the file is judged by its header alone.
+    const char* saved = std::getenv("TMPDIR");
+    const std::string before = saved ? saved : "";
+    setenv("TMPDIR", (data / "no such folder").c_str(), 1);
+    const auto state = core::inspect_storage(folders.live);
+    if (saved) setenv("TMPDIR", before.c_str(), 1);
+    else unsetenv("TMPDIR");
+    EXPECT_EQ(state, LiveStorage::Healthy);
+}
+
 TEST_F(StorageFolder, StoredValuesAreReadWithTheJournalAndTheFilesLeftAsTheyWere) {
     write_store(folders.live, progress("j"), Journal::Kept);
     const auto before = contents(folders.live);
