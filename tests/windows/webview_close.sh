@@ -42,12 +42,12 @@ leveldb open
 start_app close
 last_words closed
 close_app close
+[ "$(cat "$copy/000003.log" 2>/dev/null)" = "progress closed" ] ||
+    fail "no copy after the browser process had ended; the copy holds: $(cat "$copy/000003.log" 2>/dev/null)"
 tokens_match close
 grep -qx 'close 1 window=1 handlers-left=0' "$RUNTIME_LOG" || fail "Close was not called while the window existed"
 [ "$(log_line_of '^browser-exited 1 kind=0 handlers=1')" -gt "$(log_line_of '^close 1 ')" ] ||
     fail "the shell did not listen for the browser process's end"
-[ "$(cat "$copy/000003.log" 2>/dev/null)" = "progress closed" ] ||
-    fail "the copy was taken before the browser process had ended: $(cat "$copy/000003.log" 2>/dev/null)"
 all_released close
 no_faults close
 pass "close: handlers removed by their tokens, Close with the window, the copy after the browser ended, all released"
