@@ -25,6 +25,8 @@
 //   render-exit | render-unresponsive | browser-exit    a process fails
 //   download <uri>               the page downloads a file (written as <name>.crdownload, then renamed)
 //   at-exit-write <path>\t<text> the browser process writes this file as it ends
+//   release-scripts              answers the AddScriptToExecuteOnDocumentCreated calls held so far
+//                                (CLAVORA_FAKE_WEBVIEW2_HOLD_SCRIPTS=1 holds them, as a slow runtime would)
 // Response bodies go to files "body-<n>" in the folder CLAVORA_FAKE_WEBVIEW2_BODIES names.
 
 // COM interfaces have no virtual destructor by design: the objects here are
@@ -664,6 +666,7 @@ class Controller;
 
 int g_next_script = 1;
 int g_next_response = 1;
+std::vector<std::function<void()>> g_held_scripts;  // completions kept back until "release-scripts"
 
 class WebView final : public StubICoreWebView2_4, public Counted {
 public:
@@ -706,11 +709,13 @@ public:
         log_line("script-added %d %s", id, text.c_str());
         Ref<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> done(handler);
         Ref<WebView> self(this);
-        post([self, done, id] {
+        auto answer = [self, done, id] {
             if (!self->open()) return;  // nothing reaches the host after Close
             const std::wstring name = std::to_wstring(id);
             deliver("AddScriptToExecuteOnDocumentCreated", [&] { return done->Invoke(S_OK, name.c_str()); });
-        });
+        };
+        if (env_text("CLAVORA_FAKE_WEBVIEW2_HOLD_SCRIPTS") == "1") g_held_scripts.push_back(answer);
+        else post(answer);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE RemoveScriptToExecuteOnDocumentCreated(LPCWSTR id) override {
@@ -1240,6 +1245,11 @@ void run_command(const std::string& line) {
     const std::size_t space = line.find(' ');
     const std::string verb = line.substr(0, space);
     const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    if (verb == "release-scripts") {
+        for (auto& answer : g_held_scripts) post(std::move(answer));
+        g_held_scripts.clear();
+        return;
+    }
     if (verb == "at-exit-write") {
         const std::size_t gap = rest.find('\t');  // paths may hold spaces
         g_exit_writes.emplace_back(wide(rest.substr(0, gap)), gap == std::string::npos ? "" : rest.substr(gap + 1));

@@ -69,8 +69,13 @@ done <<'CASES'
 CASES
 
 # ---- while the window is open ---------------------------------------------------------------
+# The runtime holds back the id of the first start script, so that the page's
+# facts change before WebView2 has named it: that script must go when its id comes.
 store 1
-start_app watch
+: >"$runtime_log"
+commands="$WORK/runtime.commands"
+: >"$commands"
+CLAVORA_FAKE_WEBVIEW2_HOLD_SCRIPTS=1 CLAVORA_FAKE_WEBVIEW2_COMMANDS="$(winpath "$commands")" start_app watch
 ! grep -q "almost full" "$WORK/watch.err" || fail "the disk counted as full with room"
 fill_to 64
 for _ in $(seq 1 300); do
@@ -78,5 +83,14 @@ for _ in $(seq 1 300); do
     sleep 0.1
 done
 grep -q "the disk is almost full ([0-9]* bytes free)" "$WORK/watch.err" || fail "a disk that filled was not noticed within 30 s"
-close_app
 pass "a disk that fills while the window is open is noticed"
+
+for _ in $(seq 1 300); do grep -q '^script-added 2 .*lowDiskFree: [0-9]' "$runtime_log" && break; sleep 0.1; done
+grep -q '^script-added 2 .*lowDiskFree: [0-9]' "$runtime_log" || fail "the start script was not replaced with the new facts"
+echo release-scripts >>"$commands"
+for _ in $(seq 1 300); do grep -q '^script-removed 1$' "$runtime_log" && break; sleep 0.1; done
+grep -q '^script-removed 1$' "$runtime_log" || fail "the stale start script was never removed"
+! grep -q '^script-removed 2$' "$runtime_log" || fail "the current start script was removed"
+! grep -qE '^(fault|unexpected)' "$runtime_log" || fail "the runtime saw faults: $(grep -E '^(fault|unexpected)' "$runtime_log")"
+close_app
+pass "a start script whose id came after newer facts is removed; the newer one stays"
