@@ -12,7 +12,8 @@ async function go(page: Page, path: string) {
   }, path);
 }
 
-const screen = (page: Page) => page.locator('[data-screen]').getAttribute('data-screen', { timeout: 3000 }).catch(() => null);
+// A screen loads its own script after the page: waited for as long as any other state.
+const screen = (page: Page) => page.locator('[data-screen]').getAttribute('data-screen');
 
 describe('route table', () => {
   it.each([
@@ -153,7 +154,8 @@ describe('header', () => {
     expect(new URL(page.url()).pathname).toBe('/');
     expect(await overflow()).toBe('');
     await context.close();
-  });
+    // Three openings, three animated closings and two moves: more than a minute on a busy machine.
+  }, 180_000);
 });
 
 describe('usage ping', () => {

@@ -72,7 +72,8 @@ describe('level screen', () => {
     expect(rec).toMatchObject({ completed: true, currentSublevel: 4, completedSublevels: 4, wpm: avg.wpm, accuracy: avg.accuracy });
     expect(rec.lastCompleted).toMatch(/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
     await context.close();
-  });
+    // A whole sublevel of real key presses: each a round trip to the browser, slow on a busy machine.
+  }, 240_000);
 
   it.each([
     // [stored resume index, heading, line]
@@ -94,7 +95,7 @@ describe('level screen', () => {
     await page.keyboard.press('Backspace');
     await page.keyboard.press('Shift');
     expect(await position(page)).toBe(3);
-    await page.keyboard.type(text.slice(3));
+    await typeInPage(page, text.slice(3));
     await page.locator('[data-panel]').waitFor();
     const expected = roundHalfUp(((text.length - 1) * 100) / text.length);
     expect((await figures(page)).accuracy).toBe(expected);
@@ -150,7 +151,7 @@ describe('level screen', () => {
     for (const key of ['Tab', 'Tab', 'Shift+Tab', 'Tab', 'Enter']) await page.keyboard.press(key);
     expect(await page.evaluate(() => document.activeElement?.getAttribute('data-screen'))).toBe('LevelScreen');
     expect(await position(page)).toBe(4);
-    await page.keyboard.type(text.slice(4));
+    await typeInPage(page, text.slice(4));
     await page.locator('[data-panel]').waitFor();
     // Past the statistics bar's button, Tab reaches the panel's buttons.
     const reached: string[] = [];

@@ -1,6 +1,6 @@
 import { afterAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { closeBrowser, open } from './harness';
+import { closeBrowser, open, typeInPage } from './harness';
 import { keyStatsFixture } from './fixtures/keyStatsFixture.mjs';
 
 afterAll(closeBrowser);
@@ -48,7 +48,7 @@ describe('progress screen', () => {
     const { page, context } = await open('/level/1', { storage: { storyProgress: STORY } });
     const text = await shownText(page);
     const wrong = [...text.slice(1)].filter((c) => c === 'f').length;
-    await page.keyboard.type(text[0] + text.slice(1).replaceAll('f', 'gf'));
+    await typeInPage(page, text[0] + text.slice(1).replaceAll('f', 'gf'));
     await page.locator('[data-panel]').waitFor();
     const [run] = await storedRuns(page, 1);
     expect(run!.slice(1, 2)).toEqual(['level 1, sublevel 1']);
