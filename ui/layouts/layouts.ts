@@ -49,16 +49,17 @@ export function isLayoutId(id: string): id is LayoutId {
 const byShape = new Map<string, Layout>();
 
 /**
- * The layout as typed on a keyboard of `shape`: the same layout where its keys are the same on
- * both shapes, otherwise a copy with that shape's table (Colemak-DH puts Z on the ISO key).
+ * The layout as typed on a keyboard of `shape`: the layout itself on its default shape, otherwise
+ * a copy that knows its shape, with that shape's table where it differs (Colemak-DH puts Z on the
+ * ISO key). The same copy comes back for the same layout and shape.
  */
 export function layoutOnShape(layout: Layout, shape: ShapeId): Layout {
-  const keys = layout.shapeKeys?.[shape];
-  if (shape === layout.defaultShape || keys === undefined) return layout;
-  const cacheKey = `${layout.id}/${shape}`;
+  const base = layoutById(layout.id) ?? layout;
+  if (shape === base.defaultShape) return base;
+  const cacheKey = `${base.id}/${shape}`;
   let found = byShape.get(cacheKey);
   if (!found) {
-    found = Object.freeze({ ...layout, keys });
+    found = Object.freeze({ ...base, shape, keys: base.shapeKeys?.[shape] ?? base.keys });
     byShape.set(cacheKey, found);
   }
   return found;

@@ -114,6 +114,13 @@ function resolve(db: SymbolsDb, ref: string, into: Map<string, KeySyms>, depth =
   }
 }
 
+/** The keysym names by level of every key `ref` ("file(variant)") defines in the symbols folder `dir`. */
+export function readSymbols(dir: string, ref: string): Map<string, KeySyms> {
+  const keys = new Map<string, KeySyms>();
+  resolve(new SymbolsDb(dir), ref, keys);
+  return keys;
+}
+
 /** keysym name -> Unicode text, from the U+ comments of keysymdef.h, plus the Unicode keysyms themselves. */
 export function keysymTable(keysymdef: string): ReadonlyMap<string, string> {
   const table = new Map<string, string>();
