@@ -20,7 +20,7 @@ const OUT_DIR = fileURLToPath(new URL('../layouts/generated/levels/', import.met
 /** Fewer words than this and a word line becomes key groups. */
 export const HANDFUL = 5;
 /** Key-pair levels: these first lines are key drills, mapped key by key; the rest are words. */
-const KEY_LINES = 3;
+export const KEY_LINES = 3;
 /** Punctuation that follows a word; any other new non-letter key joins two words ("yes/no"). */
 const SUFFIXES = ',.;:!?';
 const TOP_ROW = ['KeyQ', 'KeyW', 'KeyE', 'KeyR', 'KeyT', 'KeyY', 'KeyU', 'KeyI', 'KeyO', 'KeyP'];
