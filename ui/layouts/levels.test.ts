@@ -73,7 +73,12 @@ describe.each(GENERATED_LAYOUTS)('%s levels', (id) => {
           expect(codes([...s.text], layout), `level ${level.id}.${s.id}`).toEqual(codes(usLine, usLayout));
           return;
         }
-        const tokens = s.text.split(' ').flatMap((t) => t.split(/[^a-z]+/)).filter(Boolean);
+        // Key groups of the layout's own letters (ö, ñ, ß) stand between the words.
+        const tokens = s.text
+          .split(' ')
+          .filter((t) => !/[^\P{L}a-z]/u.test(t))
+          .flatMap((t) => t.split(/[^a-z]+/))
+          .filter(Boolean);
         const listed = tokens.filter((t) => wordSet.has(t));
         if (known.length < HANDFUL) expect(listed.length, `level ${level.id}.${s.id}`).toBeLessThan(tokens.length);
         else expect(listed, `level ${level.id}.${s.id}`).toEqual(tokens);
@@ -106,6 +111,9 @@ describe('generation', () => {
     expect(dvorak[3]!.description).toBe('Complete the home row with A and S keys.');
     expect(dvorak[11]!.title).toBe('Upper Row - Apostrophe & L');
     expect(dvorak[11]!.focus).toBe("' and L keys");
+    const de = generateLevels('de', words).levels;
+    expect(de[3]!.title).toBe('Home Row Basics - A & Ö');
+    expect(de[3]!.sublevels[3]!.text).toMatch(/ (ö\w|\wöö) /);
     const fr = generateLevels('fr', words).levels;
     expect(fr[21]!.description).toBe('Add comma key and semicolon punctuation to bottom row.');
   });

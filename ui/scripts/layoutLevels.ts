@@ -91,15 +91,18 @@ function keyGroups({ rand, learned, fresh, target }: LineContext): string {
   return tokens.join(' ');
 }
 
-/** Words from `words`, favouring those with a new letter, about `target` characters long. */
 interface Marks {
   readonly joiners: readonly string[];
   readonly suffixes: readonly string[];
+  /** New letters no English word holds (ö, ñ, ß): typed in short key groups between the words. */
+  readonly extras: readonly string[];
   /** Marks go on every `every`-th word. */
   readonly every: number;
 }
 
-function wordTokens({ rand, fresh, words, target }: LineContext, { joiners, suffixes, every }: Marks): string {
+/** Words from `words`, favouring those with a new letter, about `target` characters long. */
+function wordTokens({ rand, fresh, learned, words, target }: LineContext, { joiners, suffixes, extras, every }: Marks): string {
+  const letters = learned.filter(isWordLetter);
   const favoured = words.filter((w) => fresh.some((c) => w.includes(c)));
   const tokens: string[] = [];
   let length = -1;
@@ -115,6 +118,11 @@ function wordTokens({ rand, fresh, words, target }: LineContext, { joiners, suff
       token = `${token}${joiners[tokens.length % joiners.length]}${second}`;
     }
     if (marked && suffixes.length > 0) token += suffixes[tokens.length % suffixes.length];
+    if (marked && extras.length > 0) {
+      const extra = extras[tokens.length % extras.length]!;
+      const group = rand() < 0.5 ? `${extra}${pick(rand, letters)}` : `${pick(rand, letters)}${extra}${extra}`;
+      token = `${token} ${group}`;
+    }
     if (length + 1 + token.length > target + 3) continue;
     tokens.push(token);
     length += token.length + 1;
@@ -182,7 +190,10 @@ export function generateLevels(id: LayoutId, wordList: readonly string[]): { lev
     const pool = wordList.filter((w) => known(w) && (rowChars.length === 0 || [...w].some((c) => rowChars.includes(c))));
     stats.push({ level: usLevel.id, words: pool.length });
     const pair = isKeyPairLevel(usLevel);
-    const marks = fresh.filter((c) => !isWordLetter(c));
+    // A letter of the layout that English words never hold counts as a key to drill, not a mark.
+    const isLetter = (c: string) => c.toLowerCase() !== c.toUpperCase();
+    const extras = fresh.filter((c) => isLetter(c) && !isWordLetter(c));
+    const marks = fresh.filter((c) => !isLetter(c));
     const suffixes = marks.filter((c) => SUFFIXES.includes(c));
     const joiners = marks.filter((c) => !SUFFIXES.includes(c));
     const sublevels: Sublevel[] = usLevel.sublevels.map((sub, i) => {
@@ -191,7 +202,7 @@ export function generateLevels(id: LayoutId, wordList: readonly string[]): { lev
       let text: string;
       if (pair && i < KEY_LINES) text = mapLine(layout, sub.text);
       else if (pool.length < HANDFUL) text = keyGroups(ctx);
-      else if (pair) text = wordTokens(ctx, { joiners, suffixes, every: 1 });
+      else if (pair) text = wordTokens(ctx, { joiners, suffixes, extras, every: extras.length > 0 ? 2 : 1 });
       else if (/^(\S+) \1 /.test(sub.text)) {
         // Word levels: the US line's count of words and repeats, of about its word lengths.
         const shape = wordLineShape(sub.text);
@@ -202,8 +213,8 @@ export function generateLevels(id: LayoutId, wordList: readonly string[]): { lev
       } else {
         // Sentence levels: learned words, with the marks the level's keys type where it adds keys.
         const comma = layout.keys['Comma']!.base;
-        const commas = fresh.length > 0 && !isWordLetter(comma) ? [comma] : [];
-        text = wordTokens({ ...ctx, fresh: [] }, { joiners, suffixes: [...suffixes, ...commas], every: 3 });
+        const commas = fresh.length > 0 && !isLetter(comma) ? [comma] : [];
+        text = wordTokens({ ...ctx, fresh: [] }, { joiners, suffixes: [...suffixes, ...commas], extras, every: 3 });
       }
       return { id: sub.id, text };
     });

@@ -110,11 +110,11 @@ const levels: readonly Level[] = [
       },
       {
         "id": 4,
-        "text": "fall\u00f6add salad\u00f6fall dad\u00f6lad ask\u00f6salad asks\u00f6flask add\u00f6fall flask\u00f6sad"
+        "text": "fall dad \u00f6k dad add \u00f6d ask sad \u00f6l add sad \u00f6f as sad \u00f6f lass sad \u00f6j"
       },
       {
         "id": 5,
-        "text": "asks\u00f6dad dad\u00f6add add\u00f6ask ask\u00f6as lad\u00f6asks fall\u00f6lass asks\u00f6dad asks\u00f6sad"
+        "text": "asks all k\u00f6\u00f6 add sad \u00f6f lad lass j\u00f6\u00f6 lad sad f\u00f6\u00f6 ask fall k\u00f6\u00f6 salad"
       }
     ]
   },
@@ -794,23 +794,23 @@ const levels: readonly Level[] = [
     "sublevels": [
       {
         "id": 1,
-        "text": "patted shapes drink\u00dfweighing, locked floury harder\u00dfblazing, unbroken ribbon slowly\u00dfhappened, thorny placed unstable\u00dfbeige, take"
+        "text": "patted shapes drink, z\u00df\u00df floury harder blazing, x\u00df\u00df slowly happened thorny, \u00dft beige take chicken, \u00dfr locate fish little, h\u00df\u00df biscuit"
       },
       {
         "id": 2,
-        "text": "adapters scarecrow grunted\u00dfsuit, trumpet ham favorite\u00dfserved, clocks restore draft\u00dftells, splotched furthest fitted\u00dfremembers, toward"
+        "text": "adapters scarecrow grunted, \u00dfi ham favorite served, \u00dfg draft tells splotched, u\u00df\u00df remembers toward hurrying, \u00dff my disfigured foot, t\u00df\u00df"
       },
       {
         "id": 3,
-        "text": "artificial sparkly collapsing\u00dfphysics, purpose swooping furniture\u00dfblinked, allow scream chimney\u00dfnorth, supervised dreamed chips\u00dffolding,"
+        "text": "artificial sparkly collapsing, \u00dfz swooping furniture blinked, \u00dfi chimney north supervised, \u00dfr folding shifting adjusted, \u00dfa sensibly"
       },
       {
         "id": 4,
-        "text": "test careless per\u00dfgirl, steadily throat balcony\u00dfpleased, penetrate invisible disks\u00dfitems, widen vault shrugged\u00dfbuzzed, tangling citizen"
+        "text": "test careless per, \u00dfl throat balcony pleased, \u00dfu disks items widen, \u00dfv buzzed tangling citizen, m\u00df\u00df trees foolish argued, y\u00df\u00df unplug"
       },
       {
         "id": 5,
-        "text": "tormented working schoolroom\u00dfresonance, tuck night humbling\u00dfvents, scarecrow manual interpret\u00dfthimble, consumer convinced sellers\u00dfpain,"
+        "text": "tormented working schoolroom, \u00dfb night humbling vents, k\u00df\u00df interpret thimble consumer, a\u00df\u00df pain heater raised, u\u00df\u00df slosh matter gaps, \u00dfg"
       }
     ]
   }

@@ -110,11 +110,11 @@ const levels: readonly Level[] = [
       },
       {
         "id": 4,
-        "text": "dad\u00f1all flask\u00f1all fall\u00f1all asks\u00f1as add\u00f1as as\u00f1lass ask\u00f1add add\u00f1asks"
+        "text": "dad lad f\u00f1\u00f1 fall flask \u00f1f asks lad f\u00f1\u00f1 as fall \u00f1s add lass j\u00f1\u00f1 sad"
       },
       {
         "id": 5,
-        "text": "as\u00f1fall as\u00f1asks salad\u00f1fall fall\u00f1all all\u00f1asks flask\u00f1sad asks\u00f1as sad\u00f1lad"
+        "text": "as flask \u00f1j salad flask \u00f1f all ask s\u00f1\u00f1 asks lad s\u00f1\u00f1 dad lad \u00f1l add"
       }
     ]
   },
