@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { calendar, dayTotals, daySeries, longestStreak, movingAverage, runSeries, shiftDay, totals } from './history';
+import { calendar, dayTotals, daySeries, longestStreak, movingAverage, windowMean, runSeries, shiftDay, totals } from './history';
 import { dayKey, type LayoutStats, type RunRecord } from '../../practice/logic/keyStats';
 
 const run = (at: string, wpm = 40, ms = 60_000): RunRecord => ({ at, where: 'practice', ms, wpm, acc: 95, chars: 200 });
@@ -7,6 +7,7 @@ const run = (at: string, wpm = 40, ms = 60_000): RunRecord => ({ at, where: 'pra
 describe('history', () => {
   it('moving average over a window, shorter at the start', () => {
     expect(movingAverage([10, 20, 30, 40], 2)).toEqual([10, 15, 25, 35]);
+    expect(windowMean([10, null, 30, null, null, null], 3)).toEqual([10, 10, 20, 30, 30, null]);
     expect(runSeries([run('2026-01-01T00:00:00.000Z', 10), run('2026-01-02T00:00:00.000Z', 30)], 1).wpm).toEqual([30]);
   });
 

@@ -29,6 +29,25 @@ export function movingAverage(values: readonly number[], window: number): number
   return out;
 }
 
+/**
+ * Mean of the values among each one and the `window - 1` before it, days without a value left
+ * out; null where the window holds none.
+ */
+export function windowMean(values: readonly (number | null)[], window: number): (number | null)[] {
+  return values.map((_, i) => {
+    let sum = 0;
+    let n = 0;
+    for (let j = Math.max(0, i - window + 1); j <= i; j++) {
+      const v = values[j];
+      if (v !== null && v !== undefined) {
+        sum += v;
+        n++;
+      }
+    }
+    return n > 0 ? sum / n : null;
+  });
+}
+
 export const RUNS_SHOWN = 200;
 export const RUN_AVERAGE = 10;
 
