@@ -126,7 +126,7 @@ export function History({ layout, today, dayOf }: { layout: LayoutStats; today: 
 
   const n = view.series.runs.length;
   const last = view.series.runs[n - 1];
-  const kind = RUN_FILTERS.find((f) => f.filter === filter)!.label.toLowerCase();
+  const kind = { all: '', level: 'level ', story: 'story ', drill: 'drill ' }[filter];
   return (
     <div>
       <div className="mb-5 flex flex-wrap items-center justify-between gap-3">
@@ -140,7 +140,7 @@ export function History({ layout, today, dayOf }: { layout: LayoutStats; today: 
       </div>
       {n === 0 ? (
         <p data-testid="history-none" className="text-gray-400">
-          No {kind} runs yet.
+          No {kind}runs yet.
         </p>
       ) : (
         <div className="grid grid-cols-1 gap-8 lg:grid-cols-2">
