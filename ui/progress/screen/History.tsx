@@ -191,9 +191,9 @@ export function History({ layout, today, dayOf }: { layout: LayoutStats; today: 
       {view.bests.levels.length > 0 && (
         <div className="mt-8">
           <h3 className="mb-3 text-sm font-semibold text-gray-200">Best speed per level</h3>
-          <ul data-testid="level-bests" className="grid grid-cols-2 gap-2 sm:grid-cols-4 lg:grid-cols-8">
+          <ul data-testid="level-bests" className="grid grid-cols-3 gap-2 sm:grid-cols-5 lg:grid-cols-8">
             {view.bests.levels.map((b) => (
-              <li key={b.level} data-level={b.level} title={bestText(b)} className="rounded-lg border border-gray-700 bg-gray-800/60 px-3 py-2">
+              <li key={b.level} data-level={b.level} title={bestText(b)} className="rounded-lg border border-gray-700 bg-gray-800/60 px-3 py-1.5">
                 <span className="block text-xs text-gray-400">Level {b.level}</span>
                 <span className="font-semibold text-white">{b.wpm} WPM</span>
                 <span className="sr-only">, {bestText(b)}</span>

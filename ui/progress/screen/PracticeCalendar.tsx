@@ -94,7 +94,8 @@ export function PracticeCalendar({ calendar }: { calendar: Calendar }) {
   }
 
   const detail = shown ? at(shown) : null;
-  const firstOfMonth = weeks.map((col) => col.find((d) => d !== null && d.day.endsWith('-01')) ?? (col === weeks[0] ? col[0] : null));
+  // A month is named over the week holding its first day.
+  const firstOfMonth = weeks.map((col) => col.find((d) => d !== null && d.day.endsWith('-01')) ?? null);
 
   return (
     <div className="space-y-6">
