@@ -1,5 +1,4 @@
 import { useEffect, useRef, useState } from 'react';
-import { RotateCcw } from 'lucide-react';
 import { keyStatsStore } from '../../practice/keyStatsStore';
 import { LAYOUT } from '../../practice/logic/keyStats';
 import { layoutRuns, withoutLayout } from './logic/resetStatistics';
@@ -95,7 +94,6 @@ export function ResetStatistics({ busy, onReset }: { busy: boolean; onReset: () 
           onClick={ask}
           className="flex items-center gap-2 rounded-xl border border-gray-700 bg-gray-800 px-4 py-2 text-sm text-gray-100 transition-colors hover:bg-gray-700 disabled:opacity-50"
         >
-          <RotateCcw className="h-4 w-4" aria-hidden />
           Reset statistics
         </button>
       )}
