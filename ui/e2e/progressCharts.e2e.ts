@@ -135,8 +135,8 @@ describe('progress charts', { timeout: 180_000 }, () => {
     await page.getByTestId('chart-key-speed').locator('[data-chart]').focus();
     // The latest run first: its own time, place and presses.
     const announced = page.getByTestId('chart-key-speed').getByTestId('chart-announcement');
-    await expect.poll(() => announced.textContent()).toMatch(/^Time per press \d+ ms; \w{3} \d+, \d{4}, [^;]+; /);
-    expect(await announced.textContent()).toContain(`Time per press ${ms} ms;`);
+    await expect.poll(() => announced.textContent()).toMatch(/^Time per press \d+ ms, Average of 10 \d+ ms; \w{3} \d+, \d{4}, [^;]+; /);
+    expect(await announced.textContent()).toContain(`Time per press ${ms} ms, Average of 10 `);
     expect(await announced.textContent()).toContain(`; ${where}; ${hits + subs.length} presses, ${subs.length} missed`);
     await context.close();
   });

@@ -5,6 +5,7 @@ import { pageStorage } from '../../practice/pageStorage';
 import { keyName, msToWpm } from '../logic/keyFigures';
 import { keyDays, keyRuns, keysWithRuns, keyTarget, parseGoal, KEY_GOAL_KEY, GOAL_MAX, GOAL_MIN, type KeyPoint } from '../logic/keyTrend';
 import { fitRange } from '../logic/chartScale';
+import { windowMean } from '../logic/history';
 import { LineChart, type ChartPoint } from './LineChart';
 import { dayLong, dayShort, runWhen } from './dates';
 
@@ -63,12 +64,20 @@ export function KeyTrend({ runs, medianMs, selectedKey, onSelectKey, dayOf }: Ke
       for (const d of days) points.push({ tick: dayShort(d.day), when: dayLong(d.day), note: presses(d) });
     }
     const ms = figures.map((f) => (f.ms === null ? null : Math.round(f.ms)));
+    const window = span === 'runs' ? 10 : 7;
+    const average = span === 'runs' ? 'Average of 10' : '7-day average';
     const acc = figures.map((f) => f.accuracy);
     return {
       count: perRun.length,
       points,
-      speed: [{ name: 'Time per press', values: ms, colour: SPEED }],
-      accuracy: [{ name: 'Accuracy', values: acc, colour: ACC }],
+      speed: [
+        { name: 'Time per press', values: ms, colour: SPEED, faint: true },
+        { name: average, values: windowMean(ms, window), colour: SPEED },
+      ],
+      accuracy: [
+        { name: 'Accuracy', values: acc, colour: ACC, faint: true },
+        { name: average, values: windowMean(acc, window), colour: ACC },
+      ],
       speedRange: fitRange(target ? [...ms, target.ms] : ms, { min: 0 }),
       accRange: fitRange(acc, { min: 0, max: 100 }),
       latest: perRun[perRun.length - 1] ?? null,
