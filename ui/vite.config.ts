@@ -7,6 +7,14 @@ import { practiceWords } from './scripts/practiceWords.ts';
 // The version the page names (in its backup files) is the package's.
 const { version } = JSON.parse(readFileSync(new URL('./package.json', import.meta.url), 'utf8')) as { version: string };
 
+// Modules that load with the screen that needs them, never with the first screen.
+const LAZY = [
+  /[\\/]ui[\\/]progress[\\/]/,
+  /[\\/]ui[\\/]layouts[\\/]generated[\\/]levels[\\/]/,
+  /[\\/]node_modules[\\/]uplot[\\/]/,
+  /virtual:practice-words/,
+];
+
 export default defineConfig({
   plugins: [react(), tailwindcss(), practiceWords()],
   define: { 'import.meta.env.VITE_APP_VERSION': JSON.stringify(version) },
@@ -23,9 +31,10 @@ export default defineConfig({
         // two bytes per character, which doubled the main script's source in the page's memory.
         charset: 'ascii',
         chunkFileNames: 'assets/[name]-[hash].js',
-        // Everything but the statistics screens and the levels of the layouts other than US and UK goes in
-        // the main script, libraries' own lazy parts too.
-        manualChunks: (id) => (/[\\/]ui[\\/](?:progress|layouts[\\/]generated[\\/]levels)[\\/]|virtual:practice-words/.test(id) ? null : 'index'),
+        // Everything but what opens with its own screen goes in the main script, libraries' own lazy
+        // parts too: the statistics screens and the chart library only they use, and the levels of
+        // the layouts other than US and UK.
+        manualChunks: (id) => (LAZY.some((re) => re.test(id)) ? null : 'index'),
         // The page names "assets/index-<hash>.css" beside "assets/index-<hash>.js".
         assetFileNames: (info) =>
           info.names.some((n) => n.endsWith('.css')) ? 'assets/index-[hash][extname]' : 'assets/[name]-[hash][extname]',

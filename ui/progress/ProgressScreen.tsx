@@ -4,11 +4,12 @@ import { ChartColumn, Keyboard, Target } from 'lucide-react';
 import { keyStatsStore, localDay } from '../practice/keyStatsStore';
 import { layoutOf, recomputeKeys } from '../practice/logic/keyStats';
 import { allFigures, medianMs, weakestKeys } from './logic/keyFigures';
-import { calendar, dayTotals, daySeries, formatDuration, runSeries, totals } from './logic/history';
+import { calendar, dayTotals, formatDuration, totals } from './logic/history';
 import { HeatMap } from './screen/HeatMap';
 import { WeakestKeys } from './screen/WeakestKeys';
 import { History } from './screen/History';
 import { PracticeCalendar } from './screen/PracticeCalendar';
+import { KeyTrend } from './screen/KeyTrend';
 import { BackupSection } from './backup/BackupSection';
 
 /** Titled panel of the progress screen. Static: nothing on this screen moves at rest. */
@@ -75,18 +76,18 @@ export function ProgressScreen() {
   // Read when the screen is shown, and again after a restore; days are the local days of this moment.
   const [stats, setStats] = useState(() => keyStatsStore.read());
   const [today] = useState(() => localDay(Date.now()));
+  const [selectedKey, setSelectedKey] = useState<string | null>(null);
   const view = useMemo(() => {
     const layout = layoutOf(stats);
     const figures = allFigures(recomputeKeys(layout.base, layout.runs));
     const median = medianMs(figures);
     const byDay = dayTotals(layout, localDay);
     return {
+      layout,
       figures,
       median,
       weakest: weakestKeys(figures),
       sum: totals(layout),
-      series: runSeries(layout.runs),
-      days: daySeries(byDay, today, 90),
       calendar: calendar(byDay, today),
     };
   }, [stats, today]);
@@ -117,15 +118,18 @@ export function ProgressScreen() {
               </Link>
             }
           >
-            <WeakestKeys weakest={view.weakest} medianTime={view.median} />
+            <WeakestKeys weakest={view.weakest} medianTime={view.median} selectedKey={selectedKey} onSelectKey={setSelectedKey} />
           </Section>
           <Section id="heatmap" title="Keyboard heat map">
-            <HeatMap figures={view.figures} medianTime={view.median} />
+            <HeatMap figures={view.figures} medianTime={view.median} selectedKey={selectedKey} onSelectKey={setSelectedKey} />
+          </Section>
+          <Section id="key-trend" title="Key trend">
+            <KeyTrend runs={view.layout.runs} medianMs={view.median} selectedKey={selectedKey} onSelectKey={setSelectedKey} dayOf={localDay} />
           </Section>
           <Section id="history" title="History">
-            <History series={view.series} days={view.days} />
+            <History layout={view.layout} today={today} dayOf={localDay} />
           </Section>
-          <Section id="calendar" title="Practice calendar (12 weeks)">
+          <Section id="calendar" title="Practice calendar (past year)">
             <PracticeCalendar calendar={view.calendar} />
           </Section>
         </>

@@ -1,12 +1,15 @@
-import { useEffect, useId, useRef, useState, type ChangeEvent, type ReactNode } from 'react';
-import { CircleAlert, CircleCheck, Download, FolderOpen, Upload } from 'lucide-react';
-import { backupFileName, backupText, isEmpty, MAX_BACKUP_BYTES, readBackup, readStoredValues, type Backup } from './logic/backupFile';
+import { useEffect, useId, useRef, useState, type ChangeEvent } from 'react';
+import { CircleAlert, Download, Upload } from 'lucide-react';
+import { isEmpty, MAX_BACKUP_BYTES, readBackup, readStoredValues, type Backup } from './logic/backupFile';
 import type { KnownContent, StoryFacts } from './logic/entries';
-import { applyRestore, planRestore, type RestoreMode, type RestoreStorage } from './logic/restore';
+import { applyRestore, planRestore, type RestoreMode } from './logic/restore';
 import { runInSlices } from './logic/slices';
 import { leftOutNote, summarizeBackup, summaryLines } from './logic/summary';
-import { openBackupFolder, saveFile, shellSavesFiles, type SaveOutcome } from './saveFile';
-import { pageStorage } from '../../practice/pageStorage';
+import { countRows, progressCounts, replaceLabel } from './logic/counts';
+import { ResetStatistics } from './ResetStatistics';
+import { type SaveOutcome } from './saveFile';
+import { backUpNow, storage } from './backUpNow';
+import { SaveResult, Status } from './status';
 import { refreshEffects } from '../../practice/effectsMode';
 import { saveFailureReason } from '../../practice/storageProblem';
 import { localDay } from '../../practice/keyStatsStore';
@@ -14,16 +17,6 @@ import { catalogue } from '../../content/catalogue';
 import { fetchFile } from '../../stories/fetchFile';
 import { loadStoryList } from '../../stories/logic/storyLoading';
 import { storyKeyOfName } from '../../stories/logic/storyLibrary';
-
-const APP_VERSION = import.meta.env.VITE_APP_VERSION as string;
-
-// Every write goes through the page's store, which reads each one back; removing is only ever
-// done by Replace, for a value the backup does not hold.
-const storage: RestoreStorage = {
-  getItem: (key) => pageStorage.getItem(key),
-  setItem: (key, value) => pageStorage.setItem(key, value),
-  removeItem: (key) => window.localStorage.removeItem(key),
-};
 
 type SaveState = { readonly step: 'idle' } | { readonly step: 'saving' } | { readonly step: 'done'; readonly outcome: SaveOutcome };
 
@@ -38,11 +31,6 @@ type RestoreState =
   | { readonly step: 'failed'; readonly fileName: string; readonly reason: string; readonly earlier: SaveOutcome | null };
 
 const dateFormat = new Intl.DateTimeFormat(undefined, { dateStyle: 'long', timeStyle: 'short' });
-
-function backUpNow(): Promise<SaveOutcome> {
-  const now = new Date();
-  return saveFile(backupText(readStoredValues(storage), now, APP_VERSION), backupFileName(now));
-}
 
 /** The levels of the catalogue, by the member name their records are stored under. */
 const LEVELS: ReadonlyMap<string, number> = new Map(catalogue.map((level) => [String(level.id), level.sublevels.length]));
@@ -288,63 +276,13 @@ export function BackupSection({ onRestored }: { onRestored?: () => void }) {
           Nothing was restored: {restore.reason}. Your progress was left as it was.
         </Status>
       )}
+      <ResetStatistics busy={busy} onReset={() => onRestored?.()} />
       {folderProblem && (
         <Status testId="backup-folder-problem" tone="error">
           The folder could not be shown: {folderProblem}.
         </Status>
       )}
     </section>
-  );
-}
-
-function Status({ children, tone, testId }: { children: ReactNode; tone?: 'ok' | 'error'; testId: string }) {
-  const Icon = tone === 'error' ? CircleAlert : CircleCheck;
-  return (
-    <p
-      role={tone === 'error' ? 'alert' : 'status'}
-      data-testid={testId}
-      className="mt-4 flex items-start gap-2 text-sm text-gray-300"
-    >
-      {tone && <Icon className={`mt-0.5 h-4 w-4 shrink-0 ${tone === 'error' ? 'text-red-400' : 'text-emerald-400'}`} aria-hidden />}
-      <span className="min-w-0 break-words">{children}</span>
-    </p>
-  );
-}
-
-function SaveResult({ outcome, what, testId }: { outcome: SaveOutcome; what: string; testId: string }) {
-  if (outcome.kind === 'failed') {
-    return (
-      <Status testId={testId} tone="error">
-        {what} could not be saved: {outcome.reason}.
-      </Status>
-    );
-  }
-  if (outcome.kind === 'handed-over') {
-    return (
-      <Status testId={testId} tone="ok">
-        {what} was handed to your browser as {outcome.name}.
-      </Status>
-    );
-  }
-  return (
-    <div className="mt-4 flex flex-wrap items-center gap-x-3 gap-y-2">
-      <Status testId={testId} tone="ok">
-        {what === 'The backup' ? 'Saved to ' : `${what} was saved to `}
-        <code data-testid={`${testId}-path`} className="font-source-code-pro break-all text-gray-100">
-          {outcome.path}
-        </code>
-      </Status>
-      {shellSavesFiles() && (
-        <button
-          type="button"
-          onClick={openBackupFolder}
-          className="mt-4 flex items-center gap-1.5 rounded-lg bg-gray-800 px-3 py-1.5 text-sm text-gray-200 transition-colors hover:bg-gray-700"
-        >
-          <FolderOpen className="h-4 w-4" aria-hidden />
-          Show in folder
-        </button>
-      )}
-    </div>
   );
 }
 
@@ -360,10 +298,12 @@ function RestoreChoice(props: {
   onCancel: () => void;
 }) {
   const summary = summarizeBackup(props.backup);
+  const here = progressCounts(readStoredValues(storage).data, localDay);
+  const file = progressCounts(props.backup.data, localDay, props.backup.statistics);
   const leftOut = leftOutNote(props.backup.leftOut);
   const options: Array<{ mode: RestoreMode; title: string; text: string }> = [
     { mode: 'merge', title: 'Merge', text: 'Keep the better record of each level and chapter, and every run of both in the statistics.' },
-    { mode: 'replace', title: 'Replace', text: 'Use the backup as it is; progress made here since is dropped.' },
+    { mode: 'replace', title: 'Replace', text: "Use the file as it is: this computer's levels, stories and statistics are removed and the file's put in their place." },
   ];
   return (
     <div data-testid="restore-choice" className="mt-5 rounded-xl border border-gray-700/60 bg-gray-900/60 p-5">
@@ -413,6 +353,37 @@ function RestoreChoice(props: {
         ))}
         </div>
       </fieldset>
+      {props.mode === 'replace' && (
+        <div data-testid="replace-counts" className="mb-5">
+          <p className="mb-2 text-sm text-gray-300">What this computer holds now is replaced by what the file holds:</p>
+          <table className="w-full max-w-lg text-sm">
+            <thead>
+              <tr className="text-left text-gray-400">
+                <th scope="col" className="py-1 pr-4 font-normal">
+                  <span className="sr-only">Counted</span>
+                </th>
+                <th scope="col" className="py-1 pr-4 text-right font-medium">
+                  This computer
+                </th>
+                <th scope="col" className="py-1 text-right font-medium">
+                  The file
+                </th>
+              </tr>
+            </thead>
+            <tbody>
+              {countRows(here, file).map((row) => (
+                <tr key={row.label} className="border-t border-gray-700/60">
+                  <th scope="row" className="py-1 pr-4 text-left font-normal text-gray-400">
+                    {row.label}
+                  </th>
+                  <td className="py-1 pr-4 text-right text-gray-100">{row.here}</td>
+                  <td className="py-1 text-right text-gray-100">{row.file}</td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </div>
+      )}
       {props.hasProgress && <p className="mb-4 text-sm text-gray-400">Your current progress is saved to a backup file first.</p>}
       <div className="flex flex-wrap gap-3">
         <button
@@ -421,7 +392,7 @@ function RestoreChoice(props: {
           onClick={props.onRestore}
           className="rounded-xl bg-linear-to-r from-indigo-600 to-purple-600 px-5 py-2 font-medium text-white shadow-lg shadow-indigo-600/20"
         >
-          Restore
+          {props.mode === 'replace' ? replaceLabel(here) : 'Merge'}
         </button>
         <button
           type="button"

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { calendar, dayTotals, daySeries, movingAverage, runSeries, shiftDay, totals } from './history';
+import { calendar, dayTotals, daySeries, longestStreak, movingAverage, windowMean, runSeries, shiftDay, totals } from './history';
 import { dayKey, type LayoutStats, type RunRecord } from '../../practice/logic/keyStats';
 
 const run = (at: string, wpm = 40, ms = 60_000): RunRecord => ({ at, where: 'practice', ms, wpm, acc: 95, chars: 200 });
@@ -7,6 +7,7 @@ const run = (at: string, wpm = 40, ms = 60_000): RunRecord => ({ at, where: 'pra
 describe('history', () => {
   it('moving average over a window, shorter at the start', () => {
     expect(movingAverage([10, 20, 30, 40], 2)).toEqual([10, 15, 25, 35]);
+    expect(windowMean([10, null, 30, null, null, null], 3)).toEqual([10, 10, 20, 30, 30, null]);
     expect(runSeries([run('2026-01-01T00:00:00.000Z', 10), run('2026-01-02T00:00:00.000Z', 30)], 1).wpm).toEqual([30]);
   });
 
@@ -31,10 +32,10 @@ describe('history', () => {
     ['New Year', '2027-01-01'],
   ])('the calendar ends on today, %s, in a column of Monday-first weeks', (_n, today) => {
     const c = calendar(new Map(), today);
-    expect(c.weeks).toHaveLength(12);
-    const last = c.weeks[11]!.filter((d) => d !== null);
+    expect(c.weeks).toHaveLength(53);
+    const last = c.weeks[52]!.filter((d) => d !== null);
     expect(last[last.length - 1]!.day).toBe(today);
-    expect(c.weeks[0]![0]!.day).toBe(shiftDay(today, -(last.length - 1) - 77));
+    expect(c.weeks[0]![0]!.day).toBe(shiftDay(today, -(last.length - 1) - 52 * 7));
   });
 
   it.each([
@@ -44,5 +45,24 @@ describe('history', () => {
   ])('streak: %s', (_n, days, streak) => {
     const t = new Map(days.map((d) => [d, { runs: 1, ms: 60_000, chars: 1, bestWpm: 1, wpmSum: 1, accSum: 1 }]));
     expect(calendar(t, '2026-12-16').streak).toBe(streak);
+  });
+});
+
+describe('streaks', () => {
+  const days = (list: string[]) => new Map(list.map((d) => [d, { runs: 1, ms: 60_000, chars: 1, bestWpm: 1, wpmSum: 1, accSum: 1 }]));
+  it.each([
+    ['no days', [], 0],
+    ['one day', ['2026-03-01'], 1],
+    ['a longer run earlier than the current one', ['2026-01-30', '2026-01-31', '2026-02-01', '2026-02-02', '2026-12-15', '2026-12-16'], 4],
+    ['across the end of a leap February', ['2024-02-28', '2024-02-29', '2024-03-01', '2024-03-03'], 3],
+    ['across New Year, unsorted', ['2027-01-01', '2026-12-31', '2026-12-30'], 3],
+  ])('longest: %s', (_n, list, longest) => {
+    expect(longestStreak(days(list))).toBe(longest);
+  });
+
+  it('a day with no runs breaks a streak', () => {
+    const t = days(['2026-12-14', '2026-12-16']);
+    t.set('2026-12-15', { runs: 0, ms: 0, chars: 0, bestWpm: 0, wpmSum: 0, accSum: 0 });
+    expect([longestStreak(t), calendar(t, '2026-12-16').streak, calendar(t, '2026-12-16').longestStreak]).toEqual([1, 1, 1]);
   });
 });

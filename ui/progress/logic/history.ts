@@ -29,6 +29,25 @@ export function movingAverage(values: readonly number[], window: number): number
   return out;
 }
 
+/**
+ * Mean of the values among each one and the `window - 1` before it, days without a value left
+ * out; null where the window holds none.
+ */
+export function windowMean(values: readonly (number | null)[], window: number): (number | null)[] {
+  return values.map((_, i) => {
+    let sum = 0;
+    let n = 0;
+    for (let j = Math.max(0, i - window + 1); j <= i; j++) {
+      const v = values[j];
+      if (v !== null && v !== undefined) {
+        sum += v;
+        n++;
+      }
+    }
+    return n > 0 ? sum / n : null;
+  });
+}
+
 export const RUNS_SHOWN = 200;
 export const RUN_AVERAGE = 10;
 
@@ -95,15 +114,41 @@ function weekday(day: string): number {
   return (new Date(Date.UTC(y, m - 1, d)).getUTCDay() + 6) % 7;
 }
 
+/** Days in a row with practice, ending today (or yesterday, when today has none yet). */
+export function currentStreak(totals: ReadonlyMap<string, DayTotals>, today: string): number {
+  let streak = 0;
+  let day = (totals.get(today)?.runs ?? 0) > 0 ? today : shiftDay(today, -1);
+  while ((totals.get(day)?.runs ?? 0) > 0) {
+    streak++;
+    day = shiftDay(day, -1);
+  }
+  return streak;
+}
+
+/** The most days in a row with practice anywhere in the history. */
+export function longestStreak(totals: ReadonlyMap<string, DayTotals>): number {
+  const days = [...totals].filter(([, t]) => t.runs > 0).map(([d]) => d).sort();
+  let best = 0;
+  let run = 0;
+  for (let i = 0; i < days.length; i++) {
+    run = i > 0 && shiftDay(days[i - 1]!, 1) === days[i] ? run + 1 : 1;
+    best = Math.max(best, run);
+  }
+  return best;
+}
+
 export interface Calendar {
   /** Columns of seven days, Monday first; days after today are null. */
   readonly weeks: readonly (readonly (DayPoint | null)[])[];
   /** Days in a row with practice, ending today (or yesterday, when today has none yet). */
   readonly streak: number;
+  /** The most days in a row with practice, ever. */
+  readonly longestStreak: number;
   readonly maxMinutes: number;
 }
 
-export const CALENDAR_WEEKS = 12;
+/** A year of weeks, so the calendar reaches back to the same week last year. */
+export const CALENDAR_WEEKS = 53;
 
 export function calendar(totals: ReadonlyMap<string, DayTotals>, today: string, weeksShown = CALENDAR_WEEKS): Calendar {
   const lastMonday = shiftDay(today, -weekday(today));
@@ -117,13 +162,7 @@ export function calendar(totals: ReadonlyMap<string, DayTotals>, today: string, 
     for (let d = 0; d < 7; d++) col.push(days[w * 7 + d] ?? null);
     weeks.push(col);
   }
-  let streak = 0;
-  let day = (totals.get(today)?.runs ?? 0) > 0 ? today : shiftDay(today, -1);
-  while ((totals.get(day)?.runs ?? 0) > 0) {
-    streak++;
-    day = shiftDay(day, -1);
-  }
-  return { weeks, streak, maxMinutes: Math.max(0, ...days.map((d) => d.minutes)) };
+  return { weeks, streak: currentStreak(totals, today), longestStreak: longestStreak(totals), maxMinutes: Math.max(0, ...days.map((d) => d.minutes)) };
 }
 
 export interface Totals {

@@ -24,7 +24,7 @@ function capName(cap: KeyCap): string {
   return cap.sub ? `${cap.value} ${cap.sub}` : keyName(cap.value);
 }
 
-export function HeatMap({ figures, medianTime }: { figures: readonly KeyFigures[]; medianTime: number | null }) {
+export function HeatMap({ figures, medianTime }: { figures: readonly KeyFigures[]; medianTime: number | null; selectedKey?: string | null; onSelectKey?: (key: string) => void }) {
   const [mode, setMode] = useState<HeatMode>('accuracy');
   const [inspected, setInspected] = useState<KeyCap | null>(null);
   const byKey = useMemo(() => new Map(figures.map((f) => [f.key, f])), [figures]);

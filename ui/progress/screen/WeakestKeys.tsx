@@ -1,6 +1,6 @@
 import { keyName, type KeyFigures } from '../logic/keyFigures';
 
-export function WeakestKeys({ weakest, medianTime }: { weakest: readonly KeyFigures[]; medianTime: number | null }) {
+export function WeakestKeys({ weakest, medianTime }: { weakest: readonly KeyFigures[]; medianTime: number | null; selectedKey?: string | null; onSelectKey?: (key: string) => void }) {
   if (weakest.length === 0) {
     return <p className="text-gray-400">Keys are ranked once they have 20 presses each. Keep typing and they will appear here.</p>;
   }
