@@ -22,9 +22,10 @@
 //     {"2026-12-16":[runs,ms,chars,bestWpm,wpmSum,accSum],…}, kept for ever.
 //
 // A full store (5,000 runs with long story places, 300 of them with 45 keys each, the latest 50
-// with 150 letter pairs each, ten years of daily totals) is about 0.78 million characters:
-// 1.49 MB in the UTF-16 that WebKit counts against its 5 MB per origin (1.34 MB without the
-// pairs); the test "a full store stays far below the storage quota" prints it. The read and write happen once per finished run and once per screen.
+// with 150 letter pairs each, 440 folded pairs, ten years of daily totals) is about 0.73 million
+// characters: 1.40 MB in the UTF-16 that WebKit counts against its 5 MB per origin (0.70 million
+// and 1.34 MB without the pairs); the test "a full store stays far below the storage quota"
+// prints it. The read and write happen once per finished run and once per screen.
 
 import { asideKey, saveKept, WriteNotKept, writeAndReadBack, type KeyValueStorage } from './storage';
 import { shiftSlip, type KeyRunFigures, type PairRunFigures, type RunKeyFigures, type RunPairFigures } from './keyRecorder';
