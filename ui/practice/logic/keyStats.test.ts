@@ -20,7 +20,7 @@ import {
   type LayoutStats,
   type RunRecord,
 } from './keyStats';
-import type { KeyRunFigures, PairRunFigures } from './keyRecorder';
+import type { KeyRunFigures, PairRunFigures, RunPairFigures } from './keyRecorder';
 import { WriteNotKept, type KeyValueStorage } from './storage';
 
 const HOUR = 3600_000;
@@ -33,8 +33,8 @@ function run(i: number, keys?: Record<string, KeyRunFigures>, at = T0 + i * 60_0
 }
 
 const fig = (hits: number, meanMs: number | null, subs = ''): KeyRunFigures => ({ hits, meanMs, subs });
-const pf = (hits: number, meanMs: number | null, misses = 0): PairRunFigures[string] => ({ hits, meanMs, misses });
-const withPairs = (r: RunRecord, pairs: PairRunFigures): RunRecord => ({ ...r, pairs });
+const pf = (hits: number, meanMs: number | null, misses = 0): PairRunFigures => ({ hits, meanMs, misses });
+const withPairs = (r: RunRecord, pairs: RunPairFigures): RunRecord => ({ ...r, pairs });
 
 class MemoryStorage implements KeyValueStorage {
   map = new Map<string, string>();
@@ -227,7 +227,7 @@ describe('stored value', () => {
     const keys: Record<string, KeyRunFigures> = {};
     for (const k of "abcdefghijklmnopqrstuvwxyz .,;'-!?:ABCDEFGHIJ") keys[k.toLowerCase()] = fig(9, 180 + k.charCodeAt(0), k === 'e' ? 'rw' : '');
     // 150 pairs a run: the most a 100-word story segment holds (129 at the median).
-    const pairs: Record<string, PairRunFigures[string]> = {};
+    const pairs: Record<string, PairRunFigures> = {};
     const letters = 'etaoinshrdlucmfwypvbgkjqxz';
     for (let i = 0; i < 150; i++) pairs[letters[i % 26]! + letters[(i * 7 + 3) % 26]!] = pf(1 + (i % 4), 100 + ((i * 37) % 400), i % 9 === 0 ? 1 : 0);
     const pairBase: Record<string, { hits: number; misses: number; ema: number }> = {};
