@@ -229,7 +229,7 @@ describe('stored value', () => {
     // 150 pairs a run: the most a 100-word story segment holds (129 at the median).
     const pairs: Record<string, PairRunFigures> = {};
     const letters = 'etaoinshrdlucmfwypvbgkjqxz';
-    for (let i = 0; i < 150; i++) pairs[letters[i % 26]! + letters[(i * 7 + 3) % 26]!] = pf(1 + (i % 4), 100 + ((i * 37) % 400), i % 9 === 0 ? 1 : 0);
+    for (let i = 0; i < 150; i++) pairs[letters[i % 26]! + letters[Math.floor(i / 26)]!] = pf(1 + (i % 4), 100 + ((i * 37) % 400), i % 9 === 0 ? 1 : 0);
     const pairBase: Record<string, { hits: number; misses: number; ema: number }> = {};
     for (const a of letters) for (const b of letters) if ((a + b).charCodeAt(1) % 3 !== 0) pairBase[a + b] = { hits: 1234, misses: 56, ema: 187.3 };
     const days: Record<string, DayTotals> = {};
@@ -243,8 +243,8 @@ describe('stored value', () => {
     layout = { ...layout, runs, pairBase };
     const text = serializeKeyStats({ version: 1, layouts: { us: layout } });
     // WebKit counts UTF-16: two bytes a character against 5 MB per origin.
-    expect(text.length * 2).toBeLessThan(1.5 * 1024 * 1024);
     console.log(`full store: ${text.length} characters, ${((text.length * 2) / 1024 / 1024).toFixed(2)} MB in UTF-16`);
+    expect(text.length * 2).toBeLessThan(1.5 * 1024 * 1024);
     expect(parseKeyStats(text).ok).toBe(true);
   });
 });

@@ -13,7 +13,7 @@
 //     "shiftMissed" and "shiftHeld" (misses on the right cap with the wrong Shift, left out of
 //     "subs") when not 0. Older stores without them keep such misses in "subs" as the pressed
 //     letter (t for T); the screens tell them apart there.
-//   pairRuns: letter pairs inside words of the latest PAIR_DETAIL_RUNS runs that have them, oldest
+//   pairRuns: letter pairs inside words of the latest PAIR_DETAIL_RUNS (20) runs that have them, oldest
 //     first, each [ISO time, place, {"th":[hits,meanMs|null,misses]}] naming its run (misses left
 //     out when 0); older ones fold into "pairBase": {"th":[hits,misses,ema|null]}. Both are left
 //     out when empty, and kept beside "runs" rather than in them, so a store of an earlier version
@@ -21,9 +21,9 @@
 //   days: runs older than the history, by local calendar day:
 //     {"2026-12-16":[runs,ms,chars,bestWpm,wpmSum,accSum],…}, kept for ever.
 //
-// A full store (5,000 runs with long story places, 300 of them with 45 keys each, the latest 50
-// with 150 letter pairs each, 440 folded pairs, ten years of daily totals) is about 0.73 million
-// characters: 1.40 MB in the UTF-16 that WebKit counts against its 5 MB per origin (0.70 million
+// A full store (5,000 runs with long story places, 300 of them with 45 keys each, the latest 20
+// with 150 letter pairs each, 440 folded pairs, ten years of daily totals) is about 0.75 million
+// characters: 1.44 MB in the UTF-16 that WebKit counts against its 5 MB per origin (0.70 million
 // and 1.34 MB without the pairs); the test "a full store stays far below the storage quota"
 // prints it. The read and write happen once per finished run and once per screen.
 
@@ -43,10 +43,11 @@ export const EMA_ALPHA = 0.1;
 /** How many of the keys hit instead a key's table keeps. */
 export const SUBS_KEPT = 3;
 /**
- * Runs that keep their letter pairs. A run holds about 150 pairs to 45 keys, so fewer runs keep
- * them than keep their keys: the full store stays within its size (see above).
+ * Runs that keep their letter pairs. A 100-word run holds up to 150 pairs (129 at the median) to
+ * 45 keys, about 2,100 characters stored, so fewer runs keep them than keep their keys: the full
+ * store stays within its size (see above; 50 runs would take it to 1.55 MB).
  */
-export const PAIR_DETAIL_RUNS = 50;
+export const PAIR_DETAIL_RUNS = 20;
 
 /** One finished run as the history keeps it. */
 export interface RunRecord {
