@@ -86,7 +86,7 @@ describe('know your keys', () => {
     const panel = page.locator('[data-panel]');
     await panel.waitFor();
     // Before: 20 misses in 80 presses, 420 ms; this drill: no misses.
-    expect(await panel.textContent()).toMatch(/;: misses per 100 presses 25 → 0(, time per press 420 → \d+ ms)? \(before → this drill\)\./);
+    expect(await panel.textContent()).toMatch(/; — misses per 100 presses 25 → 0(, time per press 420 → \d+ ms)? \(before → this drill\)\./);
     await storedRuns(page, 2);
     await page.getByRole('button', { name: 'Next Drill' }).click();
     await page.locator('[data-typing-text]').waitFor();

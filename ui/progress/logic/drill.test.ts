@@ -109,9 +109,9 @@ describe('drill planning', () => {
   });
 
   it.each<[string, DrillPlan, Parameters<typeof focusReport>[1], Parameters<typeof focusReport>[2], string | null]>([
-    ['a key, before against this drill', { focus: 'j', favoured: [] }, { presses: 200, misses: 24, ms: 680 }, { hits: 93, meanMs: 540, subs: 'kkhhkhk' }, 'J: misses per 100 presses 12 → 7, time per press 680 → 540 ms (before → this drill).'],
-    ['a key never pressed before', { focus: ';', favoured: [] }, null, { hits: 40, meanMs: 300, subs: '' }, ';: misses per 100 presses 0, time per press 300 ms (this drill).'],
-    ['a pair', { focus: 'th', favoured: [], pairs: true }, { presses: 30, misses: 1, ms: 250 }, { hits: 20, meanMs: 180, misses: 0 }, 'TH: misses per 100 times typed 3.3 → 0, time from first letter to second 250 → 180 ms (before → this drill).'],
+    ['a key, before against this drill', { focus: 'j', favoured: [] }, { presses: 200, misses: 24, ms: 680 }, { hits: 93, meanMs: 540, subs: 'kkhhkhk' }, 'J — misses per 100 presses 12 → 7, time per press 680 → 540 ms (before → this drill).'],
+    ['a key never pressed before', { focus: ';', favoured: [] }, null, { hits: 40, meanMs: 300, subs: '' }, '; — misses per 100 presses 0, time per press 300 ms (this drill).'],
+    ['a pair', { focus: 'th', favoured: [], pairs: true }, { presses: 30, misses: 1, ms: 250 }, { hits: 20, meanMs: 180, misses: 0 }, 'TH — misses per 100 times typed 3.3 → 0, time from first letter to second 250 → 180 ms (before → this drill).'],
     ['the drill did not hold the focus', { focus: 'q', favoured: [] }, { presses: 30, misses: 1, ms: 250 }, undefined, null],
   ])('the result panel: %s', (_name, plan, before, drill, expected) => {
     expect(focusReport(plan, before, drill)).toBe(expected);

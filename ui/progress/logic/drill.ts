@@ -211,7 +211,7 @@ interface FocusBefore {
 }
 
 /**
- * The focus key (or pair) before the drill against in the drill: "J: misses per 100 presses
+ * The focus key (or pair) before the drill against in the drill: "J — misses per 100 presses
  * 12 → 7, time per press 680 → 540 ms (before → this drill)". Null when the drill did not hold it.
  */
 export function focusReport(plan: DrillPlan, before: FocusBefore | null, drill: KeyRunFigures | PairRunFigures | undefined): string | null {
@@ -229,5 +229,6 @@ export function focusReport(plan: DrillPlan, before: FocusBefore | null, drill: 
   ];
   const what = plan.pairs ? 'time from first letter to second' : 'time per press';
   if (drill.meanMs !== null) parts.push(before?.ms != null ? `${what} ${Math.round(before.ms)} → ${drill.meanMs} ms` : `${what} ${drill.meanMs} ms`);
-  return `${name}: ${parts.join(', ')} (${before && before.presses > 0 ? 'before → this drill' : 'this drill'}).`;
+  // A dash rather than a colon after the name: a symbol key (;) beside a colon reads as nonsense.
+  return `${name} — ${parts.join(', ')} (${before && before.presses > 0 ? 'before → this drill' : 'this drill'}).`;
 }

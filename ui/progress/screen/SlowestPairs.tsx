@@ -27,7 +27,7 @@ export function SlowestPairs({ slowest, medianTime, selectedPair, onSelectPair }
               type="button"
               aria-pressed={selected}
               onClick={() => onSelectPair(p.pair)}
-              className={`flex w-full items-baseline justify-between gap-2 rounded-lg border px-3 py-2 text-left text-sm focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-indigo-400 ${
+              className={`flex h-full w-full items-baseline justify-between gap-2 rounded-lg border px-3 py-2 text-left text-sm focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-indigo-400 ${
                 selected ? 'border-indigo-400 bg-indigo-900/40' : 'border-gray-700 bg-gray-800/60 hover:border-gray-500'
               }`}
             >
