@@ -5,6 +5,7 @@ import {
   allPairFigures,
   combineFigures,
   describeKey,
+  hitInsteadText,
   figuresOf,
   heatStep,
   medianMs,
@@ -86,6 +87,7 @@ describe('key figures', () => {
   it('says what a key shows on hover and in the list', () => {
     expect(describeKey(f('q', 90, 10, 250, { w: 7, a: 3 }), 'Q')).toBe('Q: 90.0% accurate, 100 presses, 250 ms per press, hit instead: W, A');
     expect(describeKey(f('t', 90, 10, 250, { r: 1, t: 8, T: 1 }), 'T')).toBe('T: 90.0% accurate, 100 presses, 250 ms per press, hit instead: R, Shift missed ×8, Shift held ×1');
+    expect(hitInsteadText(f('t', 90, 10, 250, { r: 1, t: 8 }))).toBe('R ×1, Shift missed ×8');
     expect(describeKey(f('q', 3, 1, 250), 'Q')).toBe('Q: not enough data (4 presses)');
     expect(describeKey(null, 'Space')).toBe('Space: not enough data (0 presses)');
   });

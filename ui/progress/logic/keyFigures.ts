@@ -270,6 +270,11 @@ export function shiftText(f: Pick<KeyFigures, 'shiftMissed' | 'shiftHeld'>): str
   return parts.join(', ');
 }
 
+/** The keys hit instead with their counts, then the Shift slips: "W ×7, A ×3, Shift missed ×2"; empty without any. */
+export function hitInsteadText(f: Pick<KeyFigures, 'hitInstead' | 'shiftMissed' | 'shiftHeld'>): string {
+  return [...f.hitInstead.map((s) => `${keyName(s.key)} ×${s.count}`), shiftText(f)].filter(Boolean).join(', ');
+}
+
 /** The figures of a key in one line, for its tooltip and its entry in the list. */
 export function describeKey(f: KeyFigures | null, name: string): string {
   if (!f || !f.enough) {
