@@ -40,37 +40,37 @@ export function WeakestKeys({ weakest, medianTime, fewPresses = [], selectedKey,
                     Needs more presses
                   </span>
                 )}
-                <dl className="space-y-1 text-sm">
-                  <div className="flex justify-between gap-2">
-                    <dt className="text-gray-400">Misses</dt>
-                    <dd className="text-gray-100">{f.missesPer100.toFixed(1)} per 100</dd>
-                  </div>
-                  <div className="flex justify-between gap-2">
-                    <dt className="text-gray-400">Time</dt>
-                    <dd className="text-gray-100">
+                <span className="block space-y-1 text-sm">
+                  <span className="flex justify-between gap-2">
+                    <span className="text-gray-400">Misses</span>
+                    <span className="text-gray-100">{f.missesPer100.toFixed(1)} per 100</span>
+                  </span>
+                  <span className="flex justify-between gap-2">
+                    <span className="text-gray-400">Time</span>
+                    <span className="text-gray-100">
                       {f.ms === null ? '–' : `${Math.round(f.ms)} ms`}
                       {f.ms !== null && medianTime ? <span className="text-gray-400"> ({Math.round((f.ms / medianTime) * 100)}% of usual)</span> : null}
-                    </dd>
-                  </div>
-                  <div className="flex justify-between gap-2">
-                    <dt className="text-gray-400">Presses</dt>
-                    <dd className="text-gray-100">{f.presses}</dd>
-                  </div>
-                  <div>
-                    <dt className="text-gray-400">Hit instead</dt>
-                    <dd data-testid="hit-instead" className="font-mono text-gray-100">
+                    </span>
+                  </span>
+                  <span className="flex justify-between gap-2">
+                    <span className="text-gray-400">Presses</span>
+                    <span className="text-gray-100">{f.presses}</span>
+                  </span>
+                  <span className="block">
+                    <span className="text-gray-400">Hit instead</span>
+                    <span data-testid="hit-instead" className="block font-mono text-gray-100">
                       {f.hitInstead.length === 0 ? 'nothing yet' : f.hitInstead.map((s) => `${keyName(s.key)} ×${s.count}`).join(', ')}
-                    </dd>
-                  </div>
+                    </span>
+                  </span>
                   {shift && (
-                    <div>
-                      <dt className="text-gray-400">Right key, wrong Shift</dt>
-                      <dd data-testid="shift-slips" className="text-amber-200">
+                    <span className="block">
+                      <span className="text-gray-400">Right key, wrong Shift</span>
+                      <span data-testid="shift-slips" className="block text-amber-200">
                         {shift}
-                      </dd>
-                    </div>
+                      </span>
+                    </span>
                   )}
-                </dl>
+                </span>
               </button>
             </li>
           );
