@@ -10,7 +10,7 @@ export interface WeakestKeysProps {
 }
 
 const rowButton =
-  'block h-full w-full rounded-xl border p-4 text-left transition-colors focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-indigo-400';
+  'flex h-full w-full flex-col justify-start rounded-xl border p-4 text-left transition-colors focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-indigo-400';
 
 /** The weakest keys, weakest first; each a button that selects the key for the panels that follow it. */
 export function WeakestKeys({ weakest, medianTime, fewPresses = [], selectedKey, onSelectKey }: WeakestKeysProps) {
