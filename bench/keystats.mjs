@@ -3,8 +3,8 @@
 //
 //   recording  the engine's work per key press on the longest passage (level 40, 1,153
 //              characters, every fourth character first mistyped), with the recorder attached
-//              and without; then the once-per-run work at the finish: the per-key figures, and
-//              adding the run to a full store (parse, add, serialize).
+//              and without; then the once-per-run work at the finish: the per-key figures, the
+//              letter pairs, and adding the run to a full store (parse, add, serialize).
 //   /progress  time to draw the progress screen with a full store (5,000 runs, three years of
 //              day totals) in Chromium against build/clavora-serve: from the click on "Progress"
 //              to the frame after the last section is in place, median of five; and the store's
@@ -81,17 +81,23 @@ async function recording() {
     recorder.figures(text);
     f.push(performance.now() - t);
   }
+  const pairTimes = [];
+  for (let i = 0; i < 50; i++) {
+    const t = performance.now();
+    recorder.pairs(text);
+    pairTimes.push(performance.now() - t);
+  }
   const full = keyStatsFixture({ runs: 5000, foldedDays: 1095 });
   const figures = recorder.figures(text);
   const add = [];
   for (let i = 0; i < 7; i++) {
     const t = performance.now();
     const parsed = ks.parseKeyStats(full);
-    const layout = ks.addRun(ks.layoutOf(parsed.stats), { at: new Date().toISOString(), where: 'level 40, sublevel 8', ms: 300000, wpm: 46, acc: 94, chars: text.length, keys: figures }, (ms) => ks.dayKey(ms, 0));
+    const layout = ks.addRun(ks.layoutOf(parsed.stats), { at: new Date().toISOString(), where: 'level 40, sublevel 8', ms: 300000, wpm: 46, acc: 94, chars: text.length, keys: figures, pairs: recorder.pairs(text) }, (ms) => ks.dayKey(ms, 0));
     ks.serializeKeyStats({ version: 1, layouts: { us: layout } });
     add.push(performance.now() - t);
   }
-  console.log(`            at the finish: per-key figures ${median(f).toFixed(2)} ms; adding the run to a full store ${median(add).toFixed(1)} ms (after the panel is drawn)`);
+  console.log(`            at the finish: per-key figures ${median(f).toFixed(2)} ms, letter pairs ${median(pairTimes).toFixed(2)} ms; adding the run to a full store ${median(add).toFixed(1)} ms (after the panel is drawn)`);
 }
 
 function startServer() {

@@ -1,5 +1,5 @@
 import { createKeyStatsStore, KEY_STATS_KEY, type DayOf } from './logic/keyStats';
-import type { RunKeyFigures } from './logic/keyRecorder';
+import type { RunFigures } from './logic/keyRecorder';
 import { shownPercent, type SublevelResult } from './logic/engine';
 import { pageStorage } from './pageStorage';
 import { reportSaveFailure, storageProblems } from './storageProblem';
@@ -35,8 +35,8 @@ export interface FinishedRun {
   readonly where: string;
 }
 
-/** Adds a finished run and its per-key figures to the statistics. */
-export function recordFinishedRun(keys: RunKeyFigures, run: FinishedRun): boolean {
+/** Adds a finished run and its per-key and letter-pair figures to the statistics. */
+export function recordFinishedRun({ keys, pairs }: RunFigures, run: FinishedRun): boolean {
   return keyStatsStore.record({
     at: new Date(run.endTime).toISOString(),
     where: run.where,
@@ -45,5 +45,6 @@ export function recordFinishedRun(keys: RunKeyFigures, run: FinishedRun): boolea
     acc: shownPercent(run.result.accuracy),
     chars: run.text.length,
     keys,
+    ...(Object.keys(pairs).length > 0 && { pairs }),
   });
 }

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObje
 import { TypingRun, WRONG_KEY_FLASH_MS, type RunSnapshot, type SublevelResult } from './logic/engine';
 import { createSoundPlayer } from './sound';
 import { createRunFeed, type RunFeed } from './runFeed';
-import { KeyRecorder } from './logic/keyRecorder';
+import { KeyRecorder, type RunFigures } from './logic/keyRecorder';
 import { recordFinishedRun } from './keyStatsStore';
 
 export interface TypingRunOptions {
@@ -10,8 +10,11 @@ export interface TypingRunOptions {
   readonly initialText: string;
   /** The screen's Escape action. */
   readonly onEscape: () => void;
-  /** The screen's finish action, called once per finished run. */
-  readonly onFinish: (result: SublevelResult) => void;
+  /**
+   * The screen's finish action, called once per finished run; with the run's own per-key and
+   * pair figures when it is recorded.
+   */
+  readonly onFinish: (result: SublevelResult, figures?: RunFigures) => void;
   /** The typing container, which takes the keyboard focus back after key presses, begins and resets. */
   readonly focusTarget: RefObject<HTMLElement | null>;
   /** While false (a screen still loading its text) key presses are ignored entirely. */
@@ -95,14 +98,16 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
       if (out.runChanged) focus();
       if (out.finished) {
         const recordAs = latest.current.recordAs;
+        let figures: RunFigures | undefined;
         if (recordAs) {
           const s = engine.snapshot();
           const finished = { text: s.text, startTime: s.startTime ?? now, endTime: now, result: out.finished, where: recordAs() };
           // After the panel is drawn; the figures are read before the next run can clear them.
-          const figures = recorder.figures(s.text);
-          window.setTimeout(() => recordFinishedRun(figures, finished), 0);
+          const run = recorder.runFigures(s.text);
+          figures = run;
+          window.setTimeout(() => recordFinishedRun(run, finished), 0);
         }
-        latest.current.onFinish(out.finished);
+        latest.current.onFinish(out.finished, figures);
       }
     };
     const onKeyUp = () => {

@@ -2,11 +2,12 @@ import { useMemo, useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { ChartColumn, Keyboard, Target } from 'lucide-react';
 import { keyStatsStore, localDay } from '../practice/keyStatsStore';
-import { layoutOf, recomputeKeys } from '../practice/logic/keyStats';
-import { allFigures, medianMs, weakestKeys } from './logic/keyFigures';
+import { layoutOf, recomputeKeys, recomputePairs } from '../practice/logic/keyStats';
+import { MIN_PRESSES, allFigures, allPairFigures, medianMs, pairMedianMs, slowestPairs, weakestKeys } from './logic/keyFigures';
 import { calendar, dayTotals, formatDuration, totals } from './logic/history';
 import { HeatMap } from './screen/HeatMap';
 import { WeakestKeys } from './screen/WeakestKeys';
+import { SlowestPairs } from './screen/SlowestPairs';
 import { History } from './screen/History';
 import { PracticeCalendar } from './screen/PracticeCalendar';
 import { KeyTrend } from './screen/KeyTrend';
@@ -77,16 +78,22 @@ export function ProgressScreen() {
   const [stats, setStats] = useState(() => keyStatsStore.read());
   const [today] = useState(() => localDay(Date.now()));
   const [selectedKey, setSelectedKey] = useState<string | null>(null);
+  const [selectedPair, setSelectedPair] = useState<string | null>(null);
   const view = useMemo(() => {
     const layout = layoutOf(stats);
     const figures = allFigures(recomputeKeys(layout.base, layout.runs));
     const median = medianMs(figures);
     const byDay = dayTotals(layout, localDay);
+    const weakest = weakestKeys(figures);
+    const pairs = allPairFigures(recomputePairs(layout.pairBase, layout.runs));
     return {
       layout,
       figures,
       median,
-      weakest: weakestKeys(figures),
+      weakest,
+      fewPresses: figures.filter((f) => f.presses < MIN_PRESSES && !weakest.includes(f)),
+      pairs: slowestPairs(pairs),
+      pairMedian: pairMedianMs(pairs),
       sum: totals(layout),
       calendar: calendar(byDay, today),
     };
@@ -118,7 +125,21 @@ export function ProgressScreen() {
               </Link>
             }
           >
-            <WeakestKeys weakest={view.weakest} medianTime={view.median} selectedKey={selectedKey} onSelectKey={setSelectedKey} />
+            <WeakestKeys weakest={view.weakest} medianTime={view.median} fewPresses={view.fewPresses} selectedKey={selectedKey} onSelectKey={setSelectedKey} />
+          </Section>
+          <Section
+            id="pairs"
+            title="Slowest pairs"
+            aside={
+              view.pairs.length > 0 && (
+                <Link to="/practice?pairs=1" className={practiceButton}>
+                  <Target size={18} aria-hidden />
+                  Practice slow pairs
+                </Link>
+              )
+            }
+          >
+            <SlowestPairs slowest={view.pairs} medianTime={view.pairMedian} selectedPair={selectedPair} onSelectPair={setSelectedPair} />
           </Section>
           <Section id="heatmap" title="Keyboard heat map">
             <HeatMap figures={view.figures} medianTime={view.median} selectedKey={selectedKey} onSelectKey={setSelectedKey} />

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { KeyRecorder, PAUSE_MS, type RunKeyFigures } from './keyRecorder';
+import { KeyRecorder, PAUSE_MS, pairAt, shiftSlip, type RunKeyFigures, type RunPairFigures } from './keyRecorder';
 import { TypingRun } from './engine';
 
 /** Types `presses` ([key, time] pairs) into a run of `text` and returns its per-key figures. */
@@ -98,5 +98,82 @@ describe('per-key figures of one run', () => {
     run.keyDown('b', 100);
     run.keyDown('x', 200);
     expect(recorder.size).toBe(2);
+  });
+});
+
+describe('Shift slips', () => {
+  // The figures keep the asked key (letters folded) and the pressed character.
+  it.each<[string, string, string, 'missed' | 'held' | null]>([
+    ['t typed for T', 't', 't', 'missed'],
+    ['T typed for t', 't', 'T', 'held'],
+    ['O typed for I is a wrong key', 'i', 'o', null],
+    ['O (with Shift) typed for i is still a wrong key', 'i', 'O', null],
+    ['; typed for :', ':', ';', 'missed'],
+    [': typed for ;', ';', ':', 'held'],
+    ['9 typed for (', '(', '9', 'missed'],
+    ['( typed for 9', '9', '(', 'held'],
+    ['\' typed for "', '"', "'", 'missed'],
+    ['( typed for ) is a wrong key', ')', '(', null],
+    ['a digit typed for another', '1', '2', null],
+    ['a space typed for a letter', 'e', ' ', null],
+  ])('%s', (_name, key, sub, slip) => {
+    expect(shiftSlip(key, sub)).toBe(slip);
+  });
+
+  it('the figures of a run keep the pressed character, so the slip is read from them', () => {
+    const f = figuresOf('aT:', [['a', 0], ['t', 100], ['T', 200], [';', 300], [':', 400]]);
+    expect(f.t!.subs).toBe('t');
+    expect(shiftSlip('t', f.t!.subs)).toBe('missed');
+    expect(shiftSlip(':', f[':']!.subs)).toBe('missed');
+  });
+});
+
+describe('letter pairs of one run', () => {
+  function pairsOf(text: string, presses: ReadonlyArray<readonly [string, number]>): RunPairFigures {
+    const recorder = new KeyRecorder();
+    const run = new TypingRun(text, recorder);
+    for (const [key, t] of presses) run.keyDown(key, t);
+    return recorder.pairs(text);
+  }
+
+  it.each<[string, string, ReadonlyArray<readonly [string, number]>, RunPairFigures]>([
+    [
+      'time from the first letter to the second, inside words only; none across a space',
+      'the cat',
+      [['t', 0], ['h', 100], ['e', 250], [' ', 300], ['c', 400], ['a', 500], ['t', 560]],
+      { th: { hits: 1, meanMs: 100, misses: 0 }, he: { hits: 1, meanMs: 150, misses: 0 }, ca: { hits: 1, meanMs: 100, misses: 0 }, at: { hits: 1, meanMs: 60, misses: 0 } },
+    ],
+    [
+      'a miss on the second letter counts for the pair and leaves its time out',
+      'ab ab',
+      [['a', 0], ['x', 50], ['b', 400], [' ', 500], ['a', 600], ['b', 700]],
+      { ab: { hits: 2, meanMs: 100, misses: 1 } },
+    ],
+    [
+      'letters fold to lower case; punctuation and digits end a pair',
+      'Th; a1b',
+      [['T', 0], ['h', 120], [';', 200], [' ', 300], ['a', 400], ['1', 500], ['b', 600]],
+      { th: { hits: 1, meanMs: 120, misses: 0 } },
+    ],
+    [
+      'a pause leaves the time out but keeps the pair typed',
+      'ab',
+      [['a', 0], ['b', PAUSE_MS + 1]],
+      { ab: { hits: 1, meanMs: null, misses: 0 } },
+    ],
+  ])('%s', (_name, text, presses, expected) => {
+    expect(pairsOf(text, presses)).toEqual(expected);
+  });
+
+  it('pairs are named by the position of their second letter', () => {
+    expect([pairAt('ab c', 0), pairAt('ab c', 1), pairAt('ab c', 2), pairAt('ab c', 3)]).toEqual([null, 'ab', null, null]);
+  });
+
+  it('runFigures gives both kinds from the same presses', () => {
+    const recorder = new KeyRecorder();
+    const run = new TypingRun('ok', recorder);
+    run.keyDown('o', 0);
+    run.keyDown('k', 90);
+    expect(recorder.runFigures('ok')).toEqual({ keys: { k: { hits: 1, meanMs: 90, subs: '' } }, pairs: { ok: { hits: 1, meanMs: 90, misses: 0 } } });
   });
 });

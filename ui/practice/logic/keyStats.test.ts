@@ -3,6 +3,7 @@ import {
   DETAIL_RUNS,
   KEY_STATS_KEY,
   MAX_RUNS,
+  PAIR_DETAIL_RUNS,
   UNREADABLE_KEY,
   addRun,
   createKeyStatsStore,
@@ -11,13 +12,15 @@ import {
   layoutOf,
   parseKeyStats,
   recomputeKeys,
+  recomputePairs,
   serializeKeyStats,
+  fitHistory,
   type DayTotals,
   type KeyStats,
   type LayoutStats,
   type RunRecord,
 } from './keyStats';
-import type { KeyRunFigures } from './keyRecorder';
+import type { KeyRunFigures, PairRunFigures, RunPairFigures } from './keyRecorder';
 import { WriteNotKept, type KeyValueStorage } from './storage';
 
 const HOUR = 3600_000;
@@ -30,6 +33,8 @@ function run(i: number, keys?: Record<string, KeyRunFigures>, at = T0 + i * 60_0
 }
 
 const fig = (hits: number, meanMs: number | null, subs = ''): KeyRunFigures => ({ hits, meanMs, subs });
+const pf = (hits: number, meanMs: number | null, misses = 0): PairRunFigures => ({ hits, meanMs, misses });
+const withPairs = (r: RunRecord, pairs: RunPairFigures): RunRecord => ({ ...r, pairs });
 
 class MemoryStorage implements KeyValueStorage {
   map = new Map<string, string>();
@@ -70,6 +75,15 @@ describe('per-key moving averages', () => {
     expect(a.subs).toEqual({ s: 2 });
   });
 
+  it.each<[string, string, string, Record<string, number>, number, number]>([
+    ['t for T and T for t are Shift slips, r a wrong key', 't', 'tTtr', { r: 1 }, 2, 1],
+    ['; for : is Shift missed on its cap', ':', ';;l', { l: 1 }, 2, 0],
+    ['( for 9 is Shift held', '9', '(0', { '0': 1 }, 0, 1],
+  ])('Shift slips are counted apart from the keys hit instead: %s', (_name, key, subs, expected, missed, held) => {
+    const a = recomputeKeys({}, [run(0, { [key]: fig(10, 100, subs) })])[key]!;
+    expect([a.subs, a.shiftMissed ?? 0, a.shiftHeld ?? 0, a.misses]).toEqual([expected, missed, held, subs.length]);
+  });
+
   it('keeps the three keys most often hit instead', () => {
     const a = recomputeKeys({}, [run(0, { a: fig(1, 100, 'sssqqwwwwz') })]).a!;
     expect(a.subs).toEqual({ w: 4, s: 3, q: 2 });
@@ -92,6 +106,34 @@ describe('per-key moving averages', () => {
     expect(folded.a!.misses).toBe(kept.a!.misses);
     expect(folded.a!.ema).toBeCloseTo(kept.a!.ema!, 9);
     expect(folded.b!.best).toBeCloseTo(kept.b!.best!, 9);
+  });
+});
+
+describe('letter pairs', () => {
+  it('fold as keys do: a moving average of each run\'s mean, hits and misses added', () => {
+    const t = recomputePairs(undefined, [withPairs(run(0), { th: pf(2, 300, 1) }), withPairs(run(1), { th: pf(3, 200) }), run(2), withPairs(run(3), { th: pf(1, null, 2), he: pf(1, 90) })]);
+    expect(t).toEqual({ he: { hits: 1, misses: 0, ema: 90 }, th: { hits: 6, misses: 3, ema: 290 } });
+  });
+
+  it('only the latest runs keep theirs; folding the older ones gives the same table as keeping them', () => {
+    let layout: LayoutStats = layoutOf(emptyKeyStats());
+    const all: RunRecord[] = [];
+    for (let i = 0; i < DETAIL_RUNS + 20; i++) {
+      const r = withPairs(run(i, { a: fig(1, 100) }), { th: pf(2, 100 + (i % 7) * 10, i % 3 === 0 ? 1 : 0), he: pf(1, 150 + (i % 5)) });
+      all.push(r);
+      layout = addRun(layout, r, utcDay);
+    }
+    expect(layout.runs.filter((r) => r.pairs)).toHaveLength(PAIR_DETAIL_RUNS);
+    expect(layout.runs.filter((r) => r.keys)).toHaveLength(DETAIL_RUNS);
+    expect(layout.runs.at(-PAIR_DETAIL_RUNS - 1)!.pairs).toBeUndefined();
+    const folded = recomputePairs(layout.pairBase, layout.runs);
+    const kept = recomputePairs(undefined, all);
+    expect(folded.th!.hits).toBe(kept.th!.hits);
+    expect(folded.th!.misses).toBe(kept.th!.misses);
+    expect(folded.th!.ema).toBeCloseTo(kept.th!.ema!, 0);
+    // Fitting a history made elsewhere folds the same way.
+    const fitted = fitHistory({ base: {}, runs: all, days: {} }, utcDay);
+    expect(recomputePairs(fitted.pairBase, fitted.runs)).toEqual(folded);
   });
 });
 
@@ -135,8 +177,36 @@ describe('stored value', () => {
     expect(parsed.ok && parsed.stats).toEqual(good());
   });
 
+  it('keeps pairs and Shift slips beside the runs, and reads back what it writes', () => {
+    const one = addRun(layoutOf(emptyKeyStats()), withPairs(run(1, { t: fig(2, 120, 'tr') }), { th: pf(2, 140, 1) }), utcDay);
+    const stats: KeyStats = { version: 1, layouts: { us: { ...one, base: recomputeKeys({}, one.runs), pairBase: { qu: { hits: 9, misses: 1, ema: 210.5 } } } } };
+    const text = serializeKeyStats(stats);
+    const stored = JSON.parse(text).layouts.us;
+    // Rows keep the shape every earlier reader checks; the pairs name their run.
+    expect(stored.runs[0]).toHaveLength(7);
+    expect(stored.pairRuns).toEqual([[run(1).at, 'level 1, sublevel 2', { th: [2, 140, 1] }]]);
+    expect(stored.pairBase).toEqual({ qu: [9, 1, 210.5] });
+    expect(stored.base.t).toEqual({ hits: 2, misses: 2, ema: 120, best: 120, subs: { r: 1 }, shiftMissed: 1 });
+    const parsed = parseKeyStats(text);
+    expect(parsed.ok && parsed.stats).toEqual(stats);
+  });
+
+  it('a store without pairs or Shift counts reads as it always did, and is written the same', () => {
+    const old = `{"version":1,"layouts":{"us":{"base":{"t":{"hits":5,"misses":2,"ema":100,"best":90,"subs":{"t":2}}},"runs":[["${run(0).at}","x",1,1,1,1,{"a":[1,null]}]],"days":{}}}}`;
+    const parsed = parseKeyStats(old);
+    expect(parsed.ok).toBe(true);
+    if (parsed.ok) {
+      expect(parsed.stats.layouts.us!.pairBase).toBeUndefined();
+      expect(serializeKeyStats(parsed.stats)).toBe(old);
+    }
+  });
+
   it.each([
     ['not JSON', '{"version":1,'],
+    ['pairs naming no run', `{"version":1,"layouts":{"us":{"base":{},"runs":[["${run(0).at}","x",1,1,1,1]],"days":{},"pairRuns":[["${run(1).at}","x",{"th":[1,2]}]]}}}`],
+    ['a pair of three letters', `{"version":1,"layouts":{"us":{"base":{},"runs":[["${run(0).at}","x",1,1,1,1]],"days":{},"pairRuns":[["${run(0).at}","x",{"the":[1,2]}]]}}}`],
+    ['a folded pair without its time', '{"version":1,"layouts":{"us":{"base":{},"runs":[],"days":{},"pairBase":{"th":[1,2]}}}}'],
+    ['a negative Shift count', '{"version":1,"layouts":{"us":{"base":{"a":{"hits":1,"misses":0,"ema":null,"best":null,"subs":{},"shiftMissed":-1}},"runs":[],"days":{}}}}'],
     ['another version', '{"version":2,"layouts":{}}'],
     ['no layouts', '{"version":1}'],
     ['a run without its time', '{"version":1,"layouts":{"us":{"base":{},"runs":[["x",1,1,1,1]],"days":{}}}}'],
@@ -156,16 +226,25 @@ describe('stored value', () => {
     let layout: LayoutStats = layoutOf(emptyKeyStats());
     const keys: Record<string, KeyRunFigures> = {};
     for (const k of "abcdefghijklmnopqrstuvwxyz .,;'-!?:ABCDEFGHIJ") keys[k.toLowerCase()] = fig(9, 180 + k.charCodeAt(0), k === 'e' ? 'rw' : '');
+    // 150 pairs a run: the most a 100-word story segment holds (129 at the median).
+    const pairs: Record<string, PairRunFigures> = {};
+    const letters = 'etaoinshrdlucmfwypvbgkjqxz';
+    for (let i = 0; i < 150; i++) pairs[letters[i % 26]! + letters[Math.floor(i / 26)]!] = pf(1 + (i % 4), 100 + ((i * 37) % 400), i % 9 === 0 ? 1 : 0);
+    const pairBase: Record<string, { hits: number; misses: number; ema: number }> = {};
+    for (const a of letters) for (const b of letters) if ((a + b).charCodeAt(1) % 3 !== 0) pairBase[a + b] = { hits: 1234, misses: 56, ema: 187.3 };
     const days: Record<string, DayTotals> = {};
     for (let day = 0; day < 3650; day++) days[dayKey(T0 - (day + 400) * 24 * HOUR, 0)] = { runs: 9, ms: 900_000, chars: 9000, bestWpm: 88, wpmSum: 500, accSum: 850 };
     layout = { ...layout, days };
     const runs: RunRecord[] = [];
-    for (let i = 0; i < MAX_RUNS; i++) runs.push({ ...run(i), where: 'The Tiger King, chapter 12, segment 3', ms: 123_456, chars: 600, keys: i >= MAX_RUNS - DETAIL_RUNS ? keys : undefined } as RunRecord);
-    layout = { ...layout, runs: runs.map((r) => (r.keys ? r : (({ keys: _k, ...rest }) => rest)(r))) };
+    for (let i = 0; i < MAX_RUNS; i++) {
+      const r: RunRecord = { ...run(i), where: 'The Tiger King, chapter 12, segment 3', ms: 123_456, chars: 600 };
+      runs.push(i < MAX_RUNS - DETAIL_RUNS ? r : i < MAX_RUNS - PAIR_DETAIL_RUNS ? { ...r, keys } : { ...r, keys, pairs });
+    }
+    layout = { ...layout, runs, pairBase };
     const text = serializeKeyStats({ version: 1, layouts: { us: layout } });
     // WebKit counts UTF-16: two bytes a character against 5 MB per origin.
-    expect(text.length * 2).toBeLessThan(1.5 * 1024 * 1024);
     console.log(`full store: ${text.length} characters, ${((text.length * 2) / 1024 / 1024).toFixed(2)} MB in UTF-16`);
+    expect(text.length * 2).toBeLessThan(1.5 * 1024 * 1024);
     expect(parseKeyStats(text).ok).toBe(true);
   });
 });

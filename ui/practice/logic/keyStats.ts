@@ -9,16 +9,26 @@
 //     per-key figures: {"a":[hits,meanMs|null,"keys hit instead"],…}, the third item left out
 //     when empty. Only the latest DETAIL_RUNS runs keep them; those of older runs are folded into
 //     "base" in order, so the per-key table is always `recomputeKeys(base, runs)`.
-//   base: {"a":{"hits":…,"misses":…,"ema":ms|null,"best":ms|null,"subs":{"s":3}},…}
+//   base: {"a":{"hits":…,"misses":…,"ema":ms|null,"best":ms|null,"subs":{"s":3}},…}, with
+//     "shiftMissed" and "shiftHeld" (misses on the right cap with the wrong Shift, left out of
+//     "subs") when not 0. Older stores without them keep such misses in "subs" as the pressed
+//     letter (t for T); the screens tell them apart there.
+//   pairRuns: letter pairs inside words of the latest PAIR_DETAIL_RUNS (20) runs that have them, oldest
+//     first, each [ISO time, place, {"th":[hits,meanMs|null,misses]}] naming its run (misses left
+//     out when 0); older ones fold into "pairBase": {"th":[hits,misses,ema|null]}. Both are left
+//     out when empty, and kept beside "runs" rather than in them, so a store of an earlier version
+//     reads the same and an earlier version still reads this one (without the pairs).
 //   days: runs older than the history, by local calendar day:
 //     {"2026-12-16":[runs,ms,chars,bestWpm,wpmSum,accSum],…}, kept for ever.
 //
-// A full store (5,000 runs with long story places, 300 of them with 45 keys each, ten years of
-// daily totals) is about 0.7 million characters: 1.34 MB in the UTF-16 that WebKit counts against
-// its 5 MB per origin. The read and write happen once per finished run and once per screen.
+// A full store (5,000 runs with long story places, 300 of them with 45 keys each, the latest 20
+// with 150 letter pairs each, 440 folded pairs, ten years of daily totals) is about 0.75 million
+// characters: 1.44 MB in the UTF-16 that WebKit counts against its 5 MB per origin (0.70 million
+// and 1.34 MB without the pairs); the test "a full store stays far below the storage quota"
+// prints it. The read and write happen once per finished run and once per screen.
 
 import { asideKey, saveKept, WriteNotKept, writeAndReadBack, type KeyValueStorage } from './storage';
-import type { KeyRunFigures, RunKeyFigures } from './keyRecorder';
+import { shiftSlip, type KeyRunFigures, type PairRunFigures, type RunKeyFigures, type RunPairFigures } from './keyRecorder';
 
 export const KEY_STATS_KEY = 'keyStats';
 /** Where an unreadable stored text is kept; a second one, different, goes to ".unreadable.2", and so on. */
@@ -32,6 +42,12 @@ export const DETAIL_RUNS = 300;
 export const EMA_ALPHA = 0.1;
 /** How many of the keys hit instead a key's table keeps. */
 export const SUBS_KEPT = 3;
+/**
+ * Runs that keep their letter pairs. A 100-word run holds up to 150 pairs (129 at the median) to
+ * 45 keys, about 2,100 characters stored, so fewer runs keep them than keep their keys: the full
+ * store stays within its size (see above; 50 runs would take it to 1.55 MB).
+ */
+export const PAIR_DETAIL_RUNS = 20;
 
 /** One finished run as the history keeps it. */
 export interface RunRecord {
@@ -42,6 +58,7 @@ export interface RunRecord {
   readonly acc: number;
   readonly chars: number;
   readonly keys?: RunKeyFigures;
+  readonly pairs?: RunPairFigures;
 }
 
 /** One key across runs. `ema` and `best` are milliseconds per correct press. */
@@ -52,7 +69,19 @@ export interface KeyAggregate {
   readonly best: number | null;
   /** The keys most often hit instead, with their counts. */
   readonly subs: Readonly<Record<string, number>>;
+  /** Misses on the right cap without Shift (t for T), and with Shift where none was asked. */
+  readonly shiftMissed?: number;
+  readonly shiftHeld?: number;
 }
+
+/** One letter pair across runs: `ema` is milliseconds from its first letter to its second. */
+export interface PairAggregate {
+  readonly hits: number;
+  readonly misses: number;
+  readonly ema: number | null;
+}
+
+export type PairTable = Readonly<Record<string, PairAggregate>>;
 
 export type KeyTable = Readonly<Record<string, KeyAggregate>>;
 
@@ -70,6 +99,8 @@ export interface LayoutStats {
   readonly base: KeyTable;
   readonly runs: readonly RunRecord[];
   readonly days: Readonly<Record<string, DayTotals>>;
+  /** Letter pairs of runs that no longer keep their own; none when left out. */
+  readonly pairBase?: PairTable;
 }
 
 export interface KeyStats {
@@ -124,6 +155,47 @@ function toRunKeys(v: unknown, where: string): RunKeyFigures {
   return out;
 }
 
+function toRunPairs(v: unknown, where: string): RunPairFigures {
+  check(isObject(v), where);
+  const out: Record<string, PairRunFigures> = {};
+  for (const [pair, f] of Object.entries(v as Json)) {
+    const w = `${where}.${JSON.stringify(pair)}`;
+    check(pair.length === 2 && Array.isArray(f) && (f.length === 2 || f.length === 3), w);
+    const [hits, meanMs, misses = 0] = f as unknown[];
+    check(isCount(hits) && isMs(meanMs) && isCount(misses), w);
+    out[pair] = { hits: hits as number, meanMs: meanMs as number | null, misses: misses as number };
+  }
+  return out;
+}
+
+function toPairBase(v: unknown, where: string): PairTable {
+  check(isObject(v), where);
+  const out: Record<string, PairAggregate> = {};
+  for (const [pair, f] of Object.entries(v as Json)) {
+    const w = `${where}.${JSON.stringify(pair)}`;
+    check(pair.length === 2 && Array.isArray(f) && f.length === 3, w);
+    const [hits, misses, ema] = f as unknown[];
+    check(isCount(hits) && isCount(misses) && isMs(ema), w);
+    out[pair] = { hits: hits as number, misses: misses as number, ema: ema as number | null };
+  }
+  return out;
+}
+
+/** The pair figures stored beside the runs, each given to the run it names (time and place), in order. */
+function withPairs(runs: RunRecord[], v: unknown, where: string): void {
+  check(Array.isArray(v), where);
+  let next = 0;
+  for (const [i, entry] of (v as unknown[]).entries()) {
+    const w = `${where}[${i}]`;
+    check(Array.isArray(entry) && entry.length === 3, w);
+    const [at, place, pairs] = entry as unknown[];
+    while (next < runs.length && (runs[next]!.at !== at || runs[next]!.where !== place)) next++;
+    check(next < runs.length, `${w} names no run`);
+    runs[next] = { ...runs[next]!, pairs: toRunPairs(pairs, w) };
+    next++;
+  }
+}
+
 function toRun(v: unknown, where: string): RunRecord {
   check(Array.isArray(v) && (v.length === 6 || v.length === 7), where);
   const [at, place, ms, wpm, acc, chars, keys] = v as unknown[];
@@ -140,7 +212,9 @@ function toAggregate(v: unknown, where: string): KeyAggregate {
   const a = v as Json;
   check(isCount(a.hits) && isCount(a.misses) && isMs(a.ema) && isMs(a.best) && isObject(a.subs), where);
   for (const n of Object.values(a.subs as Json)) check(isCount(n), `${where}.subs`);
-  return { hits: a.hits as number, misses: a.misses as number, ema: a.ema as number | null, best: a.best as number | null, subs: a.subs as Record<string, number> };
+  check((a.shiftMissed === undefined || isCount(a.shiftMissed)) && (a.shiftHeld === undefined || isCount(a.shiftHeld)), `${where} Shift`);
+  const out: KeyAggregate = { hits: a.hits as number, misses: a.misses as number, ema: a.ema as number | null, best: a.best as number | null, subs: a.subs as Record<string, number> };
+  return withShift(out, (a.shiftMissed as number | undefined) ?? 0, (a.shiftHeld as number | undefined) ?? 0);
 }
 
 function toDay(v: unknown, where: string): DayTotals {
@@ -179,13 +253,15 @@ function* layoutChecks(v: unknown, where: string, done: { count: number }): Gene
     runs[i] = run;
     if (++done.count % CHECKS_PER_PAUSE === 0) yield done.count;
   }
+  if (l.pairRuns !== undefined) withPairs(runs, l.pairRuns, `${where}.pairRuns`);
   const days: Record<string, DayTotals> = {};
   for (const [d, t] of Object.entries(l.days as Json)) {
     check(DAY.test(d), `${where}.days`);
     days[d] = toDay(t, `${where}.days.${d}`);
     if (++done.count % CHECKS_PER_PAUSE === 0) yield done.count;
   }
-  return { base, runs, days };
+  if (l.pairBase === undefined) return { base, runs, days };
+  return { base, runs, days, pairBase: toPairBase(l.pairBase, `${where}.pairBase`) };
 }
 
 /**
@@ -247,13 +323,19 @@ function runKeysJson(keys: RunKeyFigures): Record<string, unknown[]> {
   return out;
 }
 
+function runPairsJson(pairs: RunPairFigures): Record<string, unknown[]> {
+  const out: Record<string, unknown[]> = {};
+  for (const [p, f] of Object.entries(pairs)) out[p] = f.misses === 0 ? [f.hits, f.meanMs] : [f.hits, f.meanMs, f.misses];
+  return out;
+}
+
 /** The stored value of the figures, in the compact form described at the top. */
 export function storedKeyStats(stats: KeyStats): { version: number; layouts: Record<string, unknown> } {
   const layouts: Record<string, unknown> = {};
   for (const [name, l] of Object.entries(stats.layouts)) {
     const days: Record<string, number[]> = {};
     for (const [d, t] of Object.entries(l.days)) days[d] = [t.runs, t.ms, t.chars, t.bestWpm, t.wpmSum, t.accSum];
-    layouts[name] = {
+    const stored: Record<string, unknown> = {
       base: l.base,
       runs: l.runs.map((r) => {
         const row: unknown[] = [r.at, r.where, r.ms, r.wpm, r.acc, r.chars];
@@ -262,6 +344,12 @@ export function storedKeyStats(stats: KeyStats): { version: number; layouts: Rec
       }),
       days,
     };
+    const pairRuns = l.runs.filter((r) => r.pairs).map((r) => [r.at, r.where, runPairsJson(r.pairs!)]);
+    if (pairRuns.length > 0) stored.pairRuns = pairRuns;
+    if (l.pairBase && Object.keys(l.pairBase).length > 0) {
+      stored.pairBase = Object.fromEntries(Object.entries(l.pairBase).map(([p, a]) => [p, [a.hits, a.misses, a.ema]]));
+    }
+    layouts[name] = stored;
   }
   return { version: KEY_STATS_VERSION, layouts };
 }
@@ -280,6 +368,14 @@ interface MutableAggregate {
   ema: number | null;
   best: number | null;
   subs: Record<string, number>;
+  shiftMissed: number;
+  shiftHeld: number;
+}
+
+/** `a` with its Shift counts, left out when 0 so a table without any reads as it always did. */
+function withShift<T extends KeyAggregate>(a: T, missed: number, held: number): KeyAggregate {
+  const { shiftMissed: _m, shiftHeld: _h, ...rest } = a;
+  return { ...rest, ...(missed > 0 && { shiftMissed: missed }), ...(held > 0 && { shiftHeld: held }) };
 }
 
 function keepMostFrequent(subs: Record<string, number>): Record<string, number> {
@@ -294,7 +390,7 @@ function foldRunKeys(table: Map<string, MutableAggregate>, keys: RunKeyFigures):
   for (const [key, f] of Object.entries(keys)) {
     let a = table.get(key);
     if (!a) {
-      a = { hits: 0, misses: 0, ema: null, best: null, subs: {} };
+      a = { hits: 0, misses: 0, ema: null, best: null, subs: {}, shiftMissed: 0, shiftHeld: 0 };
       table.set(key, a);
     }
     a.hits += f.hits;
@@ -303,18 +399,23 @@ function foldRunKeys(table: Map<string, MutableAggregate>, keys: RunKeyFigures):
       a.ema = a.ema === null ? f.meanMs : a.ema + EMA_ALPHA * (f.meanMs - a.ema);
       a.best = a.best === null ? a.ema : Math.min(a.best, a.ema);
     }
-    for (const s of f.subs) a.subs[s] = (a.subs[s] ?? 0) + 1;
+    for (const s of f.subs) {
+      const slip = shiftSlip(key, s);
+      if (slip === 'missed') a.shiftMissed++;
+      else if (slip === 'held') a.shiftHeld++;
+      else a.subs[s] = (a.subs[s] ?? 0) + 1;
+    }
   }
 }
 
 function toTable(table: Map<string, MutableAggregate>): KeyTable {
   const out: Record<string, KeyAggregate> = {};
-  for (const [k, a] of [...table].sort((x, y) => (x[0] < y[0] ? -1 : 1))) out[k] = { ...a, subs: keepMostFrequent(a.subs) };
+  for (const [k, a] of [...table].sort((x, y) => (x[0] < y[0] ? -1 : 1))) out[k] = withShift({ ...a, subs: keepMostFrequent(a.subs) }, a.shiftMissed, a.shiftHeld);
   return out;
 }
 
 function mutableCopy(base: KeyTable): Map<string, MutableAggregate> {
-  return new Map(Object.entries(base).map(([k, a]) => [k, { ...a, subs: { ...a.subs } }]));
+  return new Map(Object.entries(base).map(([k, a]) => [k, { ...a, subs: { ...a.subs }, shiftMissed: a.shiftMissed ?? 0, shiftHeld: a.shiftHeld ?? 0 }]));
 }
 
 /**
@@ -325,6 +426,28 @@ export function recomputeKeys(base: KeyTable, runs: readonly RunRecord[]): KeyTa
   const table = mutableCopy(base);
   for (const run of runs) if (run.keys) foldRunKeys(table, run.keys);
   return toTable(table);
+}
+
+/**
+ * The letter-pair table: `base` followed by the pairs of `runs`, oldest first, folded as keys
+ * are (a moving average of each run's mean time).
+ */
+export function recomputePairs(base: PairTable | undefined, runs: readonly RunRecord[]): PairTable {
+  const table = new Map<string, { hits: number; misses: number; ema: number | null }>(Object.entries(base ?? {}).map(([p, a]) => [p, { ...a }]));
+  for (const run of runs) {
+    if (!run.pairs) continue;
+    for (const [pair, f] of Object.entries(run.pairs)) {
+      let a = table.get(pair);
+      if (!a) {
+        a = { hits: 0, misses: 0, ema: null };
+        table.set(pair, a);
+      }
+      a.hits += f.hits;
+      a.misses += f.misses;
+      if (f.meanMs !== null) a.ema = a.ema === null ? f.meanMs : Math.round((a.ema + EMA_ALPHA * (f.meanMs - a.ema)) * 10) / 10;
+    }
+  }
+  return Object.fromEntries([...table].sort((x, y) => (x[0] < y[0] ? -1 : 1)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -370,6 +493,18 @@ export function addRun(layout: LayoutStats, run: RunRecord, dayOf: DayOf): Layou
   }
   const dropped = leaving > 0 ? runs.splice(0, leaving) : [];
 
+  // Pairs fold first: a run past both windows gives its pairs to the pair base and its keys
+  // to the key base, in the same order.
+  const pairsEnd = runs.length - PAIR_DETAIL_RUNS;
+  const pairFolding = dropped.filter((r) => r.pairs);
+  for (let i = 0; i < pairsEnd; i++) {
+    const r = runs[i]!;
+    if (r.pairs) {
+      pairFolding.push(r);
+      const { pairs: _folded, ...rest } = r;
+      runs[i] = rest;
+    }
+  }
   const detailEnd = runs.length - DETAIL_RUNS;
   const folding = [...dropped.filter((r) => r.keys)];
   for (let i = 0; i < detailEnd; i++) {
@@ -381,7 +516,8 @@ export function addRun(layout: LayoutStats, run: RunRecord, dayOf: DayOf): Layou
     }
   }
   const base = folding.length > 0 ? recomputeKeys(layout.base, folding) : layout.base;
-  return { base, runs, days };
+  const pairBase = pairFolding.length > 0 ? recomputePairs(layout.pairBase, pairFolding) : layout.pairBase;
+  return pairBase === undefined ? { base, runs, days } : { base, runs, days, pairBase };
 }
 
 /** Runs folded into their days between two pauses when a long history is fitted in slices. */
@@ -395,23 +531,29 @@ const FOLDS_PER_PAUSE = 2000;
 export function* fitHistorySteps(layout: LayoutStats, dayOf: DayOf): Generator<void, LayoutStats> {
   const { runs } = layout;
   const detailEnd = runs.length - DETAIL_RUNS;
+  const pairsEnd = runs.length - PAIR_DETAIL_RUNS;
   let fits = runs.length <= MAX_RUNS;
   for (let i = 0; fits && i < detailEnd; i++) if (runs[i]!.keys) fits = false;
+  for (let i = 0; fits && i < pairsEnd; i++) if (runs[i]!.pairs) fits = false;
   if (fits) return layout;
   // The runs leaving the history go into their days oldest first, as recording them one by one
   // would; the rest is one more recording.
   const leaving = Math.max(0, runs.length - MAX_RUNS);
   const days: Record<string, DayTotals> = { ...layout.days };
   let base = layout.base;
+  let pairBase = layout.pairBase;
   for (let from = 0; from < leaving; from += FOLDS_PER_PAUSE) {
     const slice = runs.slice(from, Math.min(from + FOLDS_PER_PAUSE, leaving));
     for (const run of slice) addToDay(days, dayOf(Date.parse(run.at)), run);
     const keyed = slice.filter((r) => r.keys);
     if (keyed.length > 0) base = recomputeKeys(base, keyed);
+    const paired = slice.filter((r) => r.pairs);
+    if (paired.length > 0) pairBase = recomputePairs(pairBase, paired);
     yield;
   }
   const kept = runs.slice(leaving);
-  return addRun({ base, runs: kept.slice(0, -1), days }, kept[kept.length - 1]!, dayOf);
+  const rest = { base, runs: kept.slice(0, -1), days };
+  return addRun(pairBase === undefined ? rest : { ...rest, pairBase }, kept[kept.length - 1]!, dayOf);
 }
 
 /** `fitHistorySteps` at once. */

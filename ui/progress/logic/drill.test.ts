@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { FAVOUR_WEIGHT, NO_REPEAT_WITHIN, candidatesFor, chooseWords, collectWords, drillText, planFrom } from './drill';
-import { figuresOf } from './keyFigures';
+import { FAVOUR_WEIGHT, NO_REPEAT_WITHIN, candidatesFor, chooseWords, collectWords, drillText, focusReport, numberWith, pairPlanFrom, planFrom, type DrillPlan } from './drill';
+import { allPairFigures, figuresOf } from './keyFigures';
 
 /** A fixed sequence of "random" numbers, so every draw is known. */
 function seeded(seed: number): () => number {
@@ -55,10 +55,65 @@ describe('word chooser', () => {
     expect(candidatesFor(words, { focus: null, favoured: [] })).toEqual(['flask', 'glad', 'salad', 'ask']);
   });
 
-  it('the plan takes the weakest letter with enough presses as focus, the next four as favoured', () => {
-    const f = (key: string, misses: number, ema: number, hits = 100) => figuresOf(key, { hits, misses, ema, best: ema, subs: {} });
-    const figures = [f(';', 50, 900), f('q', 20, 300), f('z', 10, 200), f('a', 0, 150), f('b', 0, 150), f('c', 0, 150), f('d', 0, 160), f('x', 5, 900, 5)];
-    expect(planFrom(figures)).toEqual({ focus: 'q', favoured: ['z', 'd', 'a', 'b'] });
+});
+
+describe('drill planning', () => {
+  const f = (key: string, misses: number, ema: number, hits = 100) => figuresOf(key, { hits, misses, ema, best: ema, subs: {} });
+  const usual = [f('a', 0, 150), f('b', 0, 150), f('c', 0, 150), f('d', 0, 160)];
+  const words = ['quick', 'brown', 'fox', 'jumps', 'over', 'the', 'lazy', 'dog', 'and', 'then', 'some', 'more', 'words', 'here'];
+
+  it.each<[string, ReturnType<typeof f>[], DrillPlan, RegExp]>([
+    ['a letter first: every word holds it', [f('q', 30, 300), ...usual], { focus: 'q', favoured: ['d', 'a', 'b', 'c'] }, /^(\S*q\S* )+\S*q\S*$/],
+    ['; first: after a word, then a space', [f(';', 50, 900), f('q', 20, 300), ...usual], { focus: ';', favoured: ['q', 'd', 'a', 'b'] }, /^([a-z]+; )+[a-z]+;$/],
+    ['( first: around a word', [f('(', 50, 900), ...usual], { focus: '(', favoured: ['d', 'a', 'b', 'c'] }, /^(\([a-z]+\) )+\([a-z]+\)$/],
+    ['- first: joining two words', [f('-', 50, 900), ...usual], { focus: '-', favoured: ['d', 'a', 'b', 'c'] }, /^([a-z]+-[a-z]+ )+[a-z]+-[a-z]+$/],
+    ['7 first: numbers holding 7 among the words', [f('7', 50, 900), ...usual], { focus: '7', favoured: ['d', 'a', 'b', 'c'] }, /^([a-z]+ [1-9]?\d*7\d* )+[a-z]+ [1-9]?\d*7\d*$/],
+    ['$ first (shifted): before a number, after a word', [f('$', 50, 900), ...usual], { focus: '$', favoured: ['d', 'a', 'b', 'c'] }, /^([a-z]+ \$\d+ )+[a-z]+ \$\d+$/],
+    ['space first: short words', [f(' ', 50, 900), ...usual], { focus: ' ', favoured: ['d', 'a', 'b', 'c'] }, /^([a-z]{1,4} )+[a-z]{1,4}$/],
+    [
+      'an em dash first is passed over, and the plan says why',
+      [f('\u2014', 50, 900), f('k', 20, 300), ...usual],
+      { focus: 'k', favoured: ['d', 'a', 'b', 'c'], passedOver: { key: '\u2014', why: 'it is typed with a layout or input method of its own, so the drill takes the next key' } },
+      /^.*$/,
+    ],
+  ])('%s', (_name, figures, plan, shape) => {
+    expect(planFrom(figures)).toEqual(plan);
+    for (let seed = 1; seed <= 5; seed++) {
+      const text = drillText(words, plan, seeded(seed), 30);
+      expect(text).toMatch(shape);
+      if (plan.focus !== ' ') expect(text).toContain(plan.focus);
+    }
+  });
+
+  it('without statistics the plan is the home row', () => {
     expect(planFrom([])).toEqual({ focus: null, favoured: [] });
+  });
+
+  it('numbers hold the digit asked for and never lead with a zero', () => {
+    const random = seeded(5);
+    for (const digit of '0123456789') {
+      for (let i = 0; i < 50; i++) {
+        const n = numberWith(digit, random);
+        expect(n).toContain(digit);
+        expect(n).toMatch(/^(0|[1-9]\d{0,2})$/);
+      }
+    }
+  });
+
+  it('the pair plan takes the slowest pair the words hold; every word of its drill holds it', () => {
+    const pairs = allPairFigures({ th: { hits: 40, misses: 0, ema: 120 }, xq: { hits: 40, misses: 0, ema: 900 }, ov: { hits: 40, misses: 2, ema: 400 }, er: { hits: 40, misses: 0, ema: 130 } });
+    const plan = pairPlanFrom(pairs, words)!;
+    expect(plan).toEqual({ focus: 'ov', favoured: ['er', 'th'], pairs: true });
+    for (const w of drillText(words, plan, seeded(2), 20).split(' ')) expect(w).toContain('ov');
+    expect(pairPlanFrom([], words)).toBeNull();
+  });
+
+  it.each<[string, DrillPlan, Parameters<typeof focusReport>[1], Parameters<typeof focusReport>[2], string | null]>([
+    ['a key, before against this drill', { focus: 'j', favoured: [] }, { presses: 200, misses: 24, ms: 680 }, { hits: 93, meanMs: 540, subs: 'kkhhkhk' }, 'J — misses per 100 presses 12 → 7, time per press 680 → 540 ms (before → this drill).'],
+    ['a key never pressed before', { focus: ';', favoured: [] }, null, { hits: 40, meanMs: 300, subs: '' }, '; — misses per 100 presses 0, time per press 300 ms (this drill).'],
+    ['a pair', { focus: 'th', favoured: [], pairs: true }, { presses: 30, misses: 1, ms: 250 }, { hits: 20, meanMs: 180, misses: 0 }, 'TH — misses per 100 times typed 3.3 → 0, time from first letter to second 250 → 180 ms (before → this drill).'],
+    ['the drill did not hold the focus', { focus: 'q', favoured: [] }, { presses: 30, misses: 1, ms: 250 }, undefined, null],
+  ])('the result panel: %s', (_name, plan, before, drill, expected) => {
+    expect(focusReport(plan, before, drill)).toBe(expected);
   });
 });

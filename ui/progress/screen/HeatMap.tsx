@@ -6,6 +6,7 @@ import {
   combineFigures,
   describeKey,
   heatStep,
+  hitInsteadText,
   keyName,
   msToWpm,
   type HeatMode,
@@ -117,7 +118,7 @@ function KeyTableView({ figures }: { figures: readonly KeyFigures[] }) {
             <td className="py-1 pr-3">{f.presses}</td>
             <td className="py-1 pr-3">{f.enough ? `${f.accuracy.toFixed(1)}%` : 'not enough data'}</td>
             <td className="py-1 pr-3">{f.ms === null ? '–' : `${Math.round(f.ms)} ms (${msToWpm(f.ms)} WPM)`}</td>
-            <td className="py-1 font-mono">{f.hitInstead.map((s) => `${keyName(s.key)} ×${s.count}`).join(', ') || '–'}</td>
+            <td className="py-1 font-mono">{hitInsteadText(f) || '–'}</td>
           </tr>
         ))}
       </tbody>

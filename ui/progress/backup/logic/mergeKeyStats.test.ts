@@ -5,7 +5,9 @@ import {
   MAX_RUNS,
   dayKey,
   layoutOf,
+  parseKeyStats,
   recomputeKeys,
+  recomputePairs,
   serializeKeyStats,
   type KeyStats,
   type LayoutStats,
@@ -39,6 +41,23 @@ describe('merging the statistics', () => {
     // The per-key table follows from the merged history: the shared run's key once.
     const table = recomputeKeys(merged.base, merged.runs);
     expect([table.a!.hits, table.a!.misses, table.b!.hits]).toEqual([15, 1, 4]);
+  });
+
+  it('letter pairs ride on their runs: counted once, folded pairs the larger table, and the merged store reads back', () => {
+    const withPairs = { ...shared, pairs: { th: { hits: 3, meanMs: 200, misses: 1 } } };
+    const a = statsOf({ runs: [withPairs, onlyHere], pairBase: { qu: { hits: 5, misses: 0, ema: 300 } } });
+    const b = statsOf({ runs: [withPairs, { ...onlyThere, pairs: { he: { hits: 2, meanMs: 120, misses: 0 } } }], pairBase: { qu: { hits: 9, misses: 2, ema: 280 } } });
+    const merged = mergeKeyStats(a, b, utcDay);
+    const us = layoutOf(merged);
+    expect(recomputePairs(us.pairBase, us.runs)).toEqual({
+      he: { hits: 2, misses: 0, ema: 120 },
+      qu: { hits: 9, misses: 2, ema: 280 },
+      th: { hits: 3, misses: 1, ema: 200 },
+    });
+    const reread = parseKeyStats(serializeKeyStats(merged));
+    expect(reread.ok && reread.stats).toEqual(merged);
+    // Merging the same again changes nothing.
+    expect(serializeKeyStats(mergeKeyStats(merged, b, utcDay))).toBe(serializeKeyStats(merged));
   });
 
   it('a run at the same time in another place is another run', () => {

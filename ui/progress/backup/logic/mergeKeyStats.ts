@@ -7,6 +7,7 @@
 // that have lost their per-key figures) the larger is kept, and of two totals of one day the one
 // with more runs. A run that leaves the merged history for a day that already has totals is not
 // added to them again. Merging the same file twice therefore changes nothing the second time.
+// Letter pairs ride on their runs and fold with them; of two folded pair tables the larger is kept.
 
 import {
   addRun,
@@ -16,6 +17,7 @@ import {
   type KeyStats,
   type KeyTable,
   type LayoutStats,
+  type PairTable,
   type RunRecord,
 } from '../../../practice/logic/keyStats';
 
@@ -24,6 +26,12 @@ const runId = (r: RunRecord) => `${r.at}\u0000${r.where}`;
 function weight(table: KeyTable): number {
   let n = 0;
   for (const a of Object.values(table)) n += a.hits + a.misses;
+  return n;
+}
+
+function pairWeight(table: PairTable | undefined): number {
+  let n = 0;
+  for (const a of Object.values(table ?? {})) n += a.hits + a.misses;
   return n;
 }
 
@@ -45,14 +53,17 @@ function mergeLayout(current: LayoutStats, incoming: LayoutStats, dayOf: DayOf):
 
   const days = mergeDays(current.days, incoming.days);
   const base = weight(incoming.base) > weight(current.base) ? incoming.base : current.base;
+  // Folded letter pairs likewise: the larger table is kept, never both added.
+  const pairBase = pairWeight(incoming.pairBase) > pairWeight(current.pairBase) ? incoming.pairBase : current.pairBase;
 
   // Runs beyond the history's length whose day already has totals are in those totals already.
   const leaving = runs.length - MAX_RUNS;
   const kept = leaving > 0 ? runs.filter((r, i) => i >= leaving || !Object.hasOwn(days, dayOf(Date.parse(r.at)))) : runs;
-  if (kept.length === 0) return { base, runs: [], days };
-  // Adding the latest run trims the history and folds per-key figures as every recorded run does.
+  const folded = pairBase === undefined ? { base, days } : { base, days, pairBase };
+  if (kept.length === 0) return { ...folded, runs: [] };
+  // Adding the latest run trims the history and folds per-key and pair figures as every recorded run does.
   const latest = kept[kept.length - 1]!;
-  return addRun({ base, runs: kept.slice(0, -1), days }, latest, dayOf);
+  return addRun({ ...folded, runs: kept.slice(0, -1) }, latest, dayOf);
 }
 
 export function mergeKeyStats(current: KeyStats, incoming: KeyStats, dayOf: DayOf): KeyStats {
