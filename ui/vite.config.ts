@@ -3,12 +3,13 @@ import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { readFileSync } from 'node:fs';
 import { practiceWords } from './scripts/practiceWords.ts';
+import { testWords } from './scripts/testWords.ts';
 
 // The version the page names (in its backup files) is the package's.
 const { version } = JSON.parse(readFileSync(new URL('./package.json', import.meta.url), 'utf8')) as { version: string };
 
 export default defineConfig({
-  plugins: [react(), tailwindcss(), practiceWords()],
+  plugins: [react(), tailwindcss(), practiceWords(), testWords()],
   define: { 'import.meta.env.VITE_APP_VERSION': JSON.stringify(version) },
   build: {
     outDir: 'dist',
@@ -23,8 +24,12 @@ export default defineConfig({
         // two bytes per character, which doubled the main script's source in the page's memory.
         charset: 'ascii',
         chunkFileNames: 'assets/[name]-[hash].js',
-        // Everything but the statistics screens goes in the main script, libraries' own lazy parts too.
-        manualChunks: (id) => (/[\\/]ui[\\/]progress[\\/]|virtual:practice-words/.test(id) ? null : 'index'),
+        // Everything but the statistics screens, your texts and the speed test (with the stores
+        // only they read) goes in the main script, libraries' own lazy parts too.
+        manualChunks: (id) =>
+          /[\\/]ui[\\/](progress|freeplay)[\\/]|[\\/]ui[\\/]practice[\\/](logic[\\/](jsonStore|customTexts|testResults)|testResultsStore)\.ts|virtual:(practice|test)-words/.test(id)
+            ? null
+            : 'index',
         // The page names "assets/index-<hash>.css" beside "assets/index-<hash>.js".
         assetFileNames: (info) =>
           info.names.some((n) => n.endsWith('.css')) ? 'assets/index-[hash][extname]' : 'assets/[name]-[hash][extname]',

@@ -10,6 +10,7 @@ import { WeakestKeys } from './screen/WeakestKeys';
 import { History } from './screen/History';
 import { PracticeCalendar } from './screen/PracticeCalendar';
 import { BackupSection } from './backup/BackupSection';
+import { TestResults } from './screen/TestResults';
 
 /** Titled panel of the progress screen. Static: nothing on this screen moves at rest. */
 export function Section({ id, title, children, aside }: { id: string; title: string; children?: ReactNode; aside?: ReactNode }) {
@@ -130,6 +131,7 @@ export function ProgressScreen() {
           </Section>
         </>
       )}
+      <TestResults />
       <BackupSection onRestored={() => setStats(keyStatsStore.read())} />
     </div>
   );
