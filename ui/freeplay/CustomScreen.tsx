@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
-import { NotebookPen } from 'lucide-react';
+import { BookMarked } from 'lucide-react';
 import { addText, deleteText, MAX_CUSTOM_TEXTS, renameText, type CustomTexts } from '../practice/logic/customTexts';
 import { customTextsStore } from './customTextsStore';
 import { AddTextForm, type NewText } from './custom/AddTextForm';
@@ -64,7 +64,7 @@ export function CustomScreen() {
         <>
           <header className="mb-8">
             <h1 className="flex items-center gap-3 font-tektur text-3xl font-bold text-white">
-              <NotebookPen className="h-7 w-7 text-indigo-400" aria-hidden />
+              <BookMarked className="h-7 w-7 text-indigo-400" aria-hidden />
               Your texts
             </h1>
             <p className="text-gray-300">Type anything you like: an article, your notes, a chapter of a book. Kept on this computer only.</p>

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useId, useLayoutEffect, useRef, useState } from 'react';
-import { Timer } from 'lucide-react';
+import { Clock } from 'lucide-react';
 import words from 'virtual:test-words';
 import type { SublevelResult } from '../practice/logic/engine';
 import { addResult, judgeBest, type TestResult } from '../practice/logic/testResults';
@@ -140,7 +140,7 @@ export function TestScreen() {
       <div className="mb-6 flex flex-wrap items-end justify-between gap-3">
         <div>
           <h1 className="flex items-center gap-3 font-tektur text-3xl font-bold text-white">
-            <Timer className="h-7 w-7 text-indigo-400" aria-hidden />
+            <Clock className="h-7 w-7 text-indigo-400" aria-hidden />
             Speed test
           </h1>
           <p className="text-gray-300">

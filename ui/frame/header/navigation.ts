@@ -1,5 +1,5 @@
 import type { LucideIcon } from 'lucide-react';
-import { BookOpen, ChartColumn, Github, Instagram, Keyboard, NotebookPen, Timer, Twitter, Youtube } from 'lucide-react';
+import { BookMarked, BookOpen, ChartColumn, Github, Instagram, Keyboard, Clock, Twitter, Youtube } from 'lucide-react';
 import { settings } from '../settings';
 
 export interface NavEntry {
@@ -11,8 +11,8 @@ export interface NavEntry {
 export const NAV_ENTRIES: readonly NavEntry[] = [
   { label: 'Home', to: '/', icon: Keyboard },
   { label: 'Stories', to: '/stories', icon: BookOpen },
-  { label: 'Your texts', to: '/custom', icon: NotebookPen },
-  { label: 'Speed test', to: '/test', icon: Timer },
+  { label: 'Your texts', to: '/custom', icon: BookMarked },
+  { label: 'Speed test', to: '/test', icon: Clock },
   { label: 'Progress', to: '/progress', icon: ChartColumn },
 ];
 

@@ -1,5 +1,5 @@
 import { useEffect, useId, useMemo, useRef, useState, type ChangeEvent } from 'react';
-import { CircleAlert, FileText, FolderOpen } from 'lucide-react';
+import { CircleAlert, FolderOpen } from 'lucide-react';
 import { checkSource, decodeTextFile, leftOutLine, prepareText, usTypable, type PrepareOptions } from '../logic/prepare';
 import { cutRuns } from '../logic/runs';
 
@@ -177,8 +177,7 @@ export function AddTextForm({ onAdd, full }: { onAdd: (text: NewText) => string 
 
       {prepared && prepared.text !== '' && (
         <div data-testid="custom-preview" className="mb-4">
-          <h3 className="mb-2 flex items-center gap-2 text-sm font-semibold text-gray-200">
-            <FileText size={16} aria-hidden />
+          <h3 className="mb-2 text-sm font-semibold text-gray-200">
             Preview: what you will type
           </h3>
           <p data-testid="custom-preview-text" className="max-h-48 overflow-y-auto rounded-lg border border-gray-700 bg-gray-900/80 p-3 font-mono text-sm break-words whitespace-pre-wrap text-gray-200">

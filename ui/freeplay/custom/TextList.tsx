@@ -1,6 +1,6 @@
 import { useId, useState } from 'react';
 import { Link } from 'react-router';
-import { Pencil, Play, Trash2 } from 'lucide-react';
+import { ArrowRight } from 'lucide-react';
 import type { CustomText } from '../../practice/logic/customTexts';
 import { cutRuns, resumeAt } from '../logic/runs';
 
@@ -34,16 +34,14 @@ function Item({ text, actions }: { text: CustomText; actions: TextActions }) {
         {mode === 'shown' && (
           <div className="flex flex-wrap gap-2">
             <Link to={`/custom?text=${encodeURIComponent(text.id)}`} className={`${small} border-indigo-500/60 bg-indigo-600/80 text-white hover:bg-indigo-500`}>
-              <Play size={16} aria-hidden />
               {at === 0 ? 'Start' : 'Continue'}
               <span className="sr-only"> “{text.name}”</span>
+              <ArrowRight size={16} aria-hidden />
             </Link>
             <button type="button" className={small} onClick={() => setMode('renaming')}>
-              <Pencil size={16} aria-hidden />
               Rename<span className="sr-only"> “{text.name}”</span>
             </button>
             <button type="button" className={small} onClick={() => setMode('deleting')}>
-              <Trash2 size={16} aria-hidden />
               Delete<span className="sr-only"> “{text.name}”</span>
             </button>
           </div>

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Link } from 'react-router';
-import { NotebookPen, Timer } from 'lucide-react';
+import { BookMarked, Clock } from 'lucide-react';
 import { bestKey, TEST_SECONDS, WORD_SETS, type TestResults as Results, type WordSet } from '../../practice/logic/testResults';
 import { testResultsStore } from '../../practice/testResultsStore';
 
@@ -40,11 +40,11 @@ export function TestResults() {
         </h2>
         <div className="flex flex-wrap gap-2">
           <Link to="/test" className={linkClass}>
-            <Timer size={16} aria-hidden />
+            <Clock size={16} aria-hidden />
             Take a speed test
           </Link>
           <Link to="/custom" className={linkClass}>
-            <NotebookPen size={16} aria-hidden />
+            <BookMarked size={16} aria-hidden />
             Type your own texts
           </Link>
         </div>
