@@ -37,6 +37,7 @@ export function TestScreen() {
   const [text] = useState(() => textFor(FIRST_SETUP));
   const [outcome, setOutcome] = useState<Outcome | null>(null);
   const [elapsed, setElapsed] = useState(0);
+  const [started, setStarted] = useState(false);
 
   // What the key handlers and timers act on, outside rendering.
   const current = useRef({ setup, start: null as number | null, presses: [] as Press[] });
@@ -86,6 +87,7 @@ export function TestScreen() {
       setSetup(next);
       setOutcome(null);
       setElapsed(0);
+      setStarted(false);
       begin(textFor(next));
     },
     [begin, stopTimers],
@@ -102,6 +104,7 @@ export function TestScreen() {
       const c = current.current;
       if (s.startTime !== null && previous.startTime === null && !s.finished) {
         c.start = s.startTime;
+        setStarted(true);
         const ms = c.setup.seconds * 1000;
         timers.current.push(window.setTimeout(() => end(), Math.max(0, s.startTime + ms - clock())));
         // The seconds shown tick on whole seconds from the first key.
@@ -134,7 +137,6 @@ export function TestScreen() {
   }, [outcome]);
 
   const hintId = useId();
-  const started = run.startTime !== null || elapsed > 0;
   return (
     <div data-screen="TestScreen" className="py-8">
       <div className="mb-6 flex flex-wrap items-end justify-between gap-3">

@@ -21,6 +21,7 @@ describe('cutting a text into runs', () => {
   it.each([
     ['a question or exclamation, closing quote included', `${sentence(200)} "Why ${'b'.repeat(90)}?" ${'c'.repeat(300)}`, `${sentence(200)} "Why ${'b'.repeat(90)}?"`],
     ['no sentence end in reach: the last space before 300', `${'word '.repeat(100)}end`, `${'word '.repeat(60).trim()}`],
+    ['an ellipsis is no sentence end', `${'a'.repeat(200)}... ${'b'.repeat(99)}. ${'c'.repeat(300)}`, `${'a'.repeat(200)}... ${'b'.repeat(99)}.`],
     ['a stop inside a word is no sentence end', `${'x.y '.repeat(120)}z`, `${'x.y '.repeat(75).trim()}`],
   ])('%s', (_name, text, first) => {
     const runs = cutRuns(text);

@@ -7,8 +7,9 @@ const LONGEST = 450;
 /** ...and no shorter than this; without one, at the last space before RUN_CHARS. */
 const SHORTEST = 150;
 
-// A sentence ends at . ! or ? (closing quotes and brackets after it included) followed by a space.
-const SENTENCE_END = /[.!?]["')\]]*(?= )/g;
+// A sentence ends at . ! or ? (closing quotes and brackets after it included) followed by a space;
+// an ellipsis is more often a pause inside one, and is no end.
+const SENTENCE_END = /(?<!\.)[.!?]["')\]]*(?= )/g;
 
 /** The sentence end between from+SHORTEST and from+LONGEST nearest to RUN_CHARS; -1 when none. */
 function sentenceCut(text: string, from: number): number {
