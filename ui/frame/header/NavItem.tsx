@@ -19,7 +19,7 @@ export function NavItem({ to, label, active, index }: NavItemProps) {
       <Link
         to={to}
         aria-current={active ? 'page' : undefined}
-        className={`relative block rounded-lg px-3 py-2 transition-colors ${
+        className={`relative block rounded-lg px-2 py-2 whitespace-nowrap transition-colors lg:px-3 ${
           active ? 'bg-gray-800 text-white' : 'text-gray-300 hover:bg-gray-800/50 hover:text-white'
         }`}
       >

@@ -43,6 +43,8 @@ export function TestResultPanel({
       : `New best! Up from ${best.previous} WPM.`
     : `Personal best: ${best.previous ?? 0} WPM.`;
   useEffect(() => {
+    // Typing may have scrolled the page down the long list of words: the result shows from its top.
+    window.scrollTo({ top: 0 });
     announce(`Time is up. ${figures.wpm} WPM, ${figures.accuracy}% accuracy. ${bestLine} Press Tab then Enter to restart.`);
   }, []);
 
@@ -69,8 +71,8 @@ export function TestResultPanel({
         {best.isNew && <Trophy size={20} aria-hidden />}
         {bestLine}
       </p>
-      <div className="mb-8 grid grid-cols-2 gap-4 md:grid-cols-5">
-        <div className="col-span-2 md:col-span-1">
+      <div className="mb-8 grid grid-cols-2 gap-4 sm:grid-cols-3 lg:grid-cols-5">
+        <div className="col-span-2 sm:col-span-1">
           <Figure testId="test-wpm" label="WPM" value={String(figures.wpm)} big />
         </div>
         <Figure testId="test-raw" label="Raw WPM" value={String(figures.raw)} />
