@@ -33,7 +33,7 @@ export function TestResults() {
   const [results] = useState(() => testResultsStore.read());
   const latest = results.results.slice(-LATEST).reverse();
   return (
-    <section aria-labelledby="tests-title" data-section="tests" className="glass mb-8 rounded-2xl p-6 shadow-lg">
+    <section aria-labelledby="tests-title" data-part="tests" className="glass mb-8 rounded-2xl p-6 shadow-lg">
       <div className="mb-4 flex flex-wrap items-center justify-between gap-3">
         <h2 id="tests-title" className="font-tektur text-xl font-bold text-white">
           Speed tests
