@@ -121,6 +121,8 @@ export function TestScreen() {
     });
   }, [feed, end]);
   useEffect(() => stopTimers, [stopTimers]);
+  // Damaged stored results are kept aside, and said, as the screen opens rather than after a test.
+  useEffect(() => testResultsStore.keepUnreadableAside(), []);
 
   // Once the test is over, Tab from the typing area goes to the restart button, so Tab then Enter restarts.
   useEffect(() => {
