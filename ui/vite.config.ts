@@ -3,20 +3,23 @@ import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { readFileSync } from 'node:fs';
 import { practiceWords } from './scripts/practiceWords.ts';
+import { testWords } from './scripts/testWords.ts';
 
 // The version the page names (in its backup files) is the package's.
 const { version } = JSON.parse(readFileSync(new URL('./package.json', import.meta.url), 'utf8')) as { version: string };
 
 // Modules that load with the screen that needs them, never with the first screen.
 const LAZY = [
-  /[\\/]ui[\\/]progress[\\/]/,
+  /[\\/]ui[\\/](progress|freeplay)[\\/]/,
+  // the stores only your texts, the speed test and the statistics read
+  /[\\/]ui[\\/]practice[\\/](logic[\\/](jsonStore|customTexts|testResults)|testResultsStore)\.ts/,
   /[\\/]ui[\\/]layouts[\\/]generated[\\/]levels[\\/]/,
   /[\\/]node_modules[\\/]uplot[\\/]/,
-  /virtual:practice-words/,
+  /virtual:(practice|test)-words/,
 ];
 
 export default defineConfig({
-  plugins: [react(), tailwindcss(), practiceWords()],
+  plugins: [react(), tailwindcss(), practiceWords(), testWords()],
   define: { 'import.meta.env.VITE_APP_VERSION': JSON.stringify(version) },
   build: {
     outDir: 'dist',
@@ -32,8 +35,8 @@ export default defineConfig({
         charset: 'ascii',
         chunkFileNames: 'assets/[name]-[hash].js',
         // Everything but what opens with its own screen goes in the main script, libraries' own lazy
-        // parts too: the statistics screens and the chart library only they use, and the levels of
-        // the layouts other than US and UK.
+        // parts too: the statistics screens and the chart library only they use, your texts and the
+        // speed test, and the levels of the layouts other than US and UK.
         manualChunks: (id) => (LAZY.some((re) => re.test(id)) ? null : 'index'),
         // The page names "assets/index-<hash>.css" beside "assets/index-<hash>.js".
         assetFileNames: (info) =>

@@ -97,6 +97,20 @@ async function homeListed(page: Page) {
   await page.locator('[data-testid=level-card]').nth(10).waitFor({ state: 'detached' });
 }
 
+const CUSTOM_TEXTS = JSON.stringify({
+  version: 1,
+  texts: [
+    {
+      id: 'kept',
+      name: 'Kept text',
+      text: 'Kept texts are typed in runs. This one is short.',
+      options: { keepCapitals: true, keepPunctuation: true },
+      run: 0,
+      added: '2026-12-18T08:00:00.000Z',
+    },
+  ],
+});
+
 const SCENES: Record<string, Scene> = {
   'home screen': {
     path: '/',
@@ -159,6 +173,45 @@ const SCENES: Record<string, Scene> = {
       await page.locator('[data-typing-text]').waitFor();
       await finishShownText(page);
       await page.locator('[data-panel=level]').waitFor();
+    },
+  },
+  'your texts, with a pasted text prepared and a kept text': {
+    path: '/custom',
+    opts: { storage: { customTexts: CUSTOM_TEXTS } },
+    reach: async (page) => {
+      await page.getByTestId('custom-source').fill('\u201cHello,\u201d she said \u2014 caf\u00e9 \u2713. A second sentence.');
+      await page.getByTestId('custom-left-out').waitFor();
+      await page.getByTestId('custom-text').getByRole('button', { name: /Delete/ }).click();
+      await page.getByRole('alertdialog').waitFor();
+    },
+  },
+  'your texts while typing a run': {
+    path: '/custom?text=kept',
+    opts: { storage: { customTexts: CUSTOM_TEXTS } },
+    reach: async (page) => {
+      await page.locator('[data-typing-text]').waitFor();
+      await page.keyboard.type('Kq');
+    },
+  },
+  'speed test while running': {
+    path: '/test',
+    reach: async (page) => {
+      await page.locator('[data-typing-text]').waitFor();
+      await page.keyboard.type('q');
+      await page.getByTestId('test-state').and(page.locator('[data-started=true]')).waitFor();
+    },
+  },
+  'speed test finished': {
+    path: '/test',
+    opts: { clock: true },
+    reach: async (page) => {
+      await page.getByRole('button', { name: '15 s' }).click();
+      await page.locator('[data-typing-text]').waitFor();
+      await page.clock.pauseAt(Date.now() + 60_000);
+      await page.keyboard.type('q');
+      await page.clock.runFor(15_100);
+      await page.locator('[data-panel=test]').waitFor();
+      await page.clock.resume();
     },
   },
   'narrow window with the drawer open': {

@@ -42,6 +42,8 @@ export interface OpenOptions {
   allowOutside?: boolean;
   /** A script run before the page's own, in every page of the context. */
   init?: string;
+  /** Put the page's clock (Date, performance, timers) in the test's hands: `page.clock`. */
+  clock?: boolean;
 }
 
 export interface Opened {
@@ -73,6 +75,7 @@ export async function open(path: string, opts: OpenOptions = {}): Promise<Opened
     }, opts.storage);
   }
   if (opts.init) await context.addInitScript(opts.init);
+  if (opts.clock) await context.clock.install();
   const page = await context.newPage();
   const console: string[] = [];
   page.on('console', (m) => console.push(m.text()));

@@ -145,7 +145,7 @@ describe('keyboard only', () => {
 
     // Forwards through the drawer and round to its button, which closes it too.
     const stops = await tabTo(page, (f) => f.name === 'Close menu');
-    expect(stops).toEqual(['a:Stories', 'a:Progress', 'a:zerin on GitHub', 'a:zerin on Instagram', 'a:zerin on X', 'a:zerin on YouTube', 'a:ZERIN']);
+    expect(stops).toEqual(['a:Stories', 'a:Your texts', 'a:Speed test', 'a:Progress', 'a:zerin on GitHub', 'a:zerin on Instagram', 'a:zerin on X', 'a:zerin on YouTube', 'a:ZERIN']);
     await page.keyboard.press('Tab');
     expect(await focused(page)).toMatchObject({ name: 'Home' });
 

@@ -10,6 +10,9 @@ import { ChapterScreen } from '../stories/ChapterScreen';
 // The statistics screens are loaded when first opened: their code stays out of the main script.
 const ProgressScreen = lazy(() => import('../progress/ProgressScreen').then((m) => ({ default: m.ProgressScreen })));
 const PracticeScreen = lazy(() => import('../progress/PracticeScreen').then((m) => ({ default: m.PracticeScreen })));
+// Your own texts and the speed test, each in its own script too.
+const CustomScreen = lazy(() => import('../freeplay/CustomScreen').then((m) => ({ default: m.CustomScreen })));
+const TestScreen = lazy(() => import('../freeplay/TestScreen').then((m) => ({ default: m.TestScreen })));
 
 /** Shows the screen of the current path. Keyed by pattern: a change within one pattern keeps the screen. */
 export function RouteView() {
@@ -38,6 +41,18 @@ export function RouteView() {
       return (
         <Suspense key={match.pattern} fallback={null}>
           <PracticeScreen />
+        </Suspense>
+      );
+    case 'CustomScreen':
+      return (
+        <Suspense key={match.pattern} fallback={null}>
+          <CustomScreen />
+        </Suspense>
+      );
+    case 'TestScreen':
+      return (
+        <Suspense key={match.pattern} fallback={null}>
+          <TestScreen />
         </Suspense>
       );
   }

@@ -6,7 +6,9 @@ export type ScreenName =
   | 'StoryScreen'
   | 'ChapterScreen'
   | 'ProgressScreen'
-  | 'PracticeScreen';
+  | 'PracticeScreen'
+  | 'CustomScreen'
+  | 'TestScreen';
 
 export interface RoutePattern {
   readonly pattern: string;
@@ -21,6 +23,8 @@ export const ROUTES: readonly RoutePattern[] = [
   { pattern: '/stories/:storyName/:chapterIndex', screen: 'ChapterScreen' },
   { pattern: '/progress', screen: 'ProgressScreen' },
   { pattern: '/practice', screen: 'PracticeScreen' },
+  { pattern: '/custom', screen: 'CustomScreen' },
+  { pattern: '/test', screen: 'TestScreen' },
 ];
 
 export interface RouteMatch {

@@ -24,6 +24,8 @@ export interface TypingRunOptions {
    * once when a run finishes. Without it nothing is recorded.
    */
   readonly recordAs?: () => string;
+  /** Milliseconds since the epoch, as the run's times are kept; `Date.now` unless a screen passes its own. */
+  readonly clock?: () => number;
 }
 
 export interface TypingRunControls {
@@ -33,13 +35,15 @@ export interface TypingRunControls {
   readonly feed: RunFeed;
   begin(text: string): void;
   reset(): void;
+  /** Ends a started run where it stands (a timed test's time is up), as if it had finished. */
+  end(): void;
 }
 
 /**
  * Binds the window's key events to one exercise run. The screen re-renders when the run begins,
  * resets or finishes; every key press goes to the feed, which only the live widgets follow.
  */
-export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, active = true, recordAs }: TypingRunOptions): TypingRunControls {
+export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, active = true, recordAs, clock = Date.now }: TypingRunOptions): TypingRunControls {
   const engineRef = useRef<TypingRun | null>(null);
   // Each counted press is written into the recorder's preallocated arrays; the figures are
   // worked out and stored once the run has finished.
@@ -52,9 +56,9 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
   const [feed] = useState(() => createRunFeed(engine.snapshot()));
 
   // The listener is added once; it reaches the screen's latest actions through this ref.
-  const latest = useRef({ onEscape, onFinish, active, recordAs });
+  const latest = useRef({ onEscape, onFinish, active, recordAs, clock });
   useLayoutEffect(() => {
-    latest.current = { onEscape, onFinish, active, recordAs };
+    latest.current = { onEscape, onFinish, active, recordAs, clock };
   });
 
   // Key by key only the feed hears of it; the screen itself when the run begins, resets or ends.
@@ -71,6 +75,25 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
     if (target && document.activeElement !== target) target.focus({ preventScroll: true });
   }, [focusTarget]);
 
+  // A finished run goes to the statistics (the part typed, when it was ended early) and the screen.
+  const finished = useCallback(
+    (result: SublevelResult, now: number) => {
+      const recordAs = latest.current.recordAs;
+      if (recordAs) {
+        const s = engine.snapshot();
+        const text = s.text.slice(0, s.currentPosition);
+        const run = { text, startTime: s.startTime ?? now, endTime: now, result, where: recordAs() };
+        // After the panel is drawn; the figures are read before the next run can clear them.
+        const figures = recorder.runFigures(text);
+        window.setTimeout(() => recordFinishedRun(figures, run), 0);
+        latest.current.onFinish(result, figures);
+        return;
+      }
+      latest.current.onFinish(result);
+    },
+    [engine, recorder],
+  );
+
   useEffect(() => {
     const wrongKeySound = createSoundPlayer('/wrong-key-press.mp3', 'Error playing audio:');
     wrongKeySound.warm();
@@ -78,7 +101,7 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
 
     const onKeyDown = (event: KeyboardEvent) => {
       if (!latest.current.active) return;
-      const now = Date.now();
+      const now = latest.current.clock();
       const out = engine.keyDown(event.key, now, event.ctrlKey || event.metaKey);
       if (out.preventDefault) event.preventDefault();
       if (out.escape) {
@@ -96,19 +119,7 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
       }
       if (out.changed) publish(out.finished !== null);
       if (out.runChanged) focus();
-      if (out.finished) {
-        const recordAs = latest.current.recordAs;
-        let figures: RunFigures | undefined;
-        if (recordAs) {
-          const s = engine.snapshot();
-          const finished = { text: s.text, startTime: s.startTime ?? now, endTime: now, result: out.finished, where: recordAs() };
-          // After the panel is drawn; the figures are read before the next run can clear them.
-          const run = recorder.runFigures(s.text);
-          figures = run;
-          window.setTimeout(() => recordFinishedRun(run, finished), 0);
-        }
-        latest.current.onFinish(out.finished, figures);
-      }
+      if (out.finished) finished(out.finished, now);
     };
     const onKeyUp = () => {
       if (engine.keyUp()) publish(false);
@@ -124,7 +135,7 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
       for (const id of timers) window.clearTimeout(id);
       wrongKeySound.dispose();
     };
-  }, [engine, recorder, publish, focus]);
+  }, [engine, recorder, publish, focus, finished]);
 
   const begin = useCallback(
     (text: string) => {
@@ -140,5 +151,13 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
     focus();
   }, [engine, recorder, publish, focus]);
 
-  return { run, feed, begin, reset };
+  const end = useCallback(() => {
+    const now = latest.current.clock();
+    const result = engine.stop(now);
+    if (result === null) return;
+    publish(true);
+    finished(result, now);
+  }, [engine, publish, finished]);
+
+  return { run, feed, begin, reset, end };
 }

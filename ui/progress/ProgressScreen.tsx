@@ -12,6 +12,7 @@ import { History } from './screen/History';
 import { PracticeCalendar } from './screen/PracticeCalendar';
 import { KeyTrend } from './screen/KeyTrend';
 import { BackupSection } from './backup/BackupSection';
+import { TestResults } from './screen/TestResults';
 
 /** Titled panel of the progress screen. Static: nothing on this screen moves at rest. */
 export function Section({ id, title, children, aside }: { id: string; title: string; children?: ReactNode; aside?: ReactNode }) {
@@ -155,6 +156,7 @@ export function ProgressScreen() {
           </Section>
         </>
       )}
+      <TestResults />
       <BackupSection onRestored={() => setStats(keyStatsStore.read())} />
     </div>
   );

@@ -14,7 +14,7 @@ const FIRST_PASSAGE_LEVEL = 29;
 
 // Loaded through Vite's module runner when the list is asked for, like any page module, rather
 // than bundled into the configuration.
-async function load<T>(path: string): Promise<T> {
+export async function load<T>(path: string): Promise<T> {
   return (await runnerImport<T>(fileURLToPath(new URL(path, import.meta.url)))).module;
 }
 

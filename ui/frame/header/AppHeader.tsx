@@ -154,7 +154,7 @@ export function AppHeader() {
         <Logo />
 
         <nav className="hidden items-center font-prompt md:flex" aria-label="Main">
-          <div className="flex items-center gap-2">
+          <div className="flex items-center gap-1 lg:gap-2">
             {NAV_ENTRIES.map((e, i) => (
               <NavItem key={e.to} to={e.to} label={e.label} active={isActive(e.to, location.pathname)} index={i} />
             ))}

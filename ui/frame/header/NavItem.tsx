@@ -16,10 +16,12 @@ export function NavItem({ to, label, active, index }: NavItemProps) {
       animate={{ opacity: 1, y: 0 }}
       transition={{ type: 'spring', stiffness: 300, damping: 24, delay: index * 0.1 }}
     >
+      {/* Five entries, the Social button and the site button fit one row from 768 px only with
+          0.5 rem at the sides; from 1024 px they have 0.75 rem. A label never breaks. */}
       <Link
         to={to}
         aria-current={active ? 'page' : undefined}
-        className={`relative block rounded-lg px-3 py-2 transition-colors ${
+        className={`relative block rounded-lg px-2 py-2 whitespace-nowrap transition-colors lg:px-3 ${
           active ? 'bg-gray-800 text-white' : 'text-gray-300 hover:bg-gray-800/50 hover:text-white'
         }`}
       >
@@ -28,7 +30,7 @@ export function NavItem({ to, label, active, index }: NavItemProps) {
           <motion.span
             layoutId="activeNavIndicator"
             data-testid="active-nav-indicator"
-            className="absolute right-3 bottom-0 left-3 h-[2px] bg-indigo-500"
+            className="absolute right-2 bottom-0 left-2 h-[2px] bg-indigo-500 lg:right-3 lg:left-3"
             transition={{ type: 'spring', stiffness: 300, damping: 30 }}
           />
         )}

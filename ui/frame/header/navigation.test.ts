@@ -18,6 +18,11 @@ describe('isActive', () => {
     ['/progress', '/stories/progress', false],
     ['/progress', '/', false],
     ['/', '/progress', false],
+    ['/custom', '/custom', true],
+    ['/custom', '/custom/', true],
+    ['/custom', '/test', false],
+    ['/test', '/test/', true],
+    ['/test', '/progress', false],
   ])('target %s at %s → %s', (target, path, expected) => {
     expect(isActive(target, path)).toBe(expected);
   });

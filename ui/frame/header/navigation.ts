@@ -1,5 +1,5 @@
 import type { LucideIcon } from 'lucide-react';
-import { BookOpen, ChartColumn, Github, Instagram, Keyboard, Twitter, Youtube } from 'lucide-react';
+import { BookMarked, BookOpen, ChartColumn, Github, Instagram, Keyboard, Clock, Twitter, Youtube } from 'lucide-react';
 import { settings } from '../settings';
 
 export interface NavEntry {
@@ -11,6 +11,8 @@ export interface NavEntry {
 export const NAV_ENTRIES: readonly NavEntry[] = [
   { label: 'Home', to: '/', icon: Keyboard },
   { label: 'Stories', to: '/stories', icon: BookOpen },
+  { label: 'Your texts', to: '/custom', icon: BookMarked },
+  { label: 'Speed test', to: '/test', icon: Clock },
   { label: 'Progress', to: '/progress', icon: ChartColumn },
 ];
 
@@ -28,12 +30,13 @@ export const SOCIAL_ENTRIES: readonly SocialEntry[] = [
 ];
 
 /**
- * An entry is active on its own path, "Stories" anywhere under a stories path, and "Progress"
- * also on the weak-key practice that it opens.
+ * An entry is active on its own path, "Stories" anywhere under a stories path, "Progress"
+ * also on the weak-key practice that it opens, "Your texts" and "Speed test" with a trailing "/".
  */
 export function isActive(target: string, pathname: string): boolean {
   if (pathname === target) return true;
   if (target === '/stories') return pathname.includes('/stories');
   if (target === '/progress') return /^\/(progress|practice)\/*$/i.test(pathname);
+  if (target === '/custom' || target === '/test') return pathname.replace(/\/+$/, '').toLowerCase() === target;
   return false;
 }

@@ -253,3 +253,17 @@ describe('reset and begin', () => {
     expect(run.keyDown('Shift', 0).changed).toBe(false);
   });
 });
+
+describe('stopping where the run stands (a timed test)', () => {
+  it('finishes with the characters typed so far over the time since the first key, and takes no more keys', () => {
+    const run = new TypingRun('the cat sat');
+    expect(run.stop(1000)).toBeNull();
+    for (const [i, key] of [...'the cax'].entries()) run.keyDown(key, 1000 + i * 100);
+    // Six correct characters and one error, in 6 s: 6 * 12000 / 6000 = 12 WPM.
+    expect(run.stop(7000)).toEqual({ wpm: 12, accuracy: 83 });
+    const s = run.snapshot();
+    expect([s.finished, s.wpm, s.accuracy, s.wrongKeyPress]).toEqual([true, 12, 83, false]);
+    expect(run.keyDown('t', 7100).runChanged).toBe(false);
+    expect(run.stop(8000)).toBeNull();
+  });
+});

@@ -194,6 +194,20 @@ export class TypingRun {
     return this.outcome(before, { preventDefault, wrongKey: this.errors !== errorsBefore });
   }
 
+  /**
+   * Ends the run where it stands (a timed test whose time is up): the figures count the characters
+   * typed so far over the time since the first key. Null when the run has not started or is over.
+   */
+  stop(now: number): SublevelResult | null {
+    if (this.done || this.startTime === null) return null;
+    this.done = true;
+    this.flash = false;
+    this.wpm = speed(this.position, now - this.startTime);
+    this.acc = shownAccuracy(this.errors, this.position);
+    this.cached = null;
+    return { wpm: this.wpm, accuracy: accuracy(this.errors, this.position) };
+  }
+
   /** Any key release empties the pressed key. Returns whether that changed anything. */
   keyUp(): boolean {
     if (this.pressed === '') return false;

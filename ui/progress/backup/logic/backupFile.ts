@@ -32,6 +32,8 @@ import {
   type KeyStats,
   type LayoutStats,
 } from '../../../practice/logic/keyStats';
+import { CUSTOM_TEXTS_KEY, parseCustomTexts } from '../../../practice/logic/customTexts';
+import { parseTestResults, TEST_RESULTS_KEY } from '../../../practice/logic/testResults';
 import { JsonProblem, JsonReader } from './jsonReader';
 import { LeftOutCollector, usableLevels, usableStories, type KnownContent, type LeftOutList } from './entries';
 import { runToEnd, standingAt, within, type Job } from './slices';
@@ -44,7 +46,7 @@ export const BACKUP_VERSION = 1;
 export const MAX_BACKUP_BYTES = 32 * 1024 * 1024;
 
 /** The stored values a backup carries, in the order the file lists them. */
-export const BACKUP_KEYS = [TYPING_PROGRESS_KEY, STORY_PROGRESS_KEY, KEY_STATS_KEY, EFFECTS_KEY] as const;
+export const BACKUP_KEYS = [TYPING_PROGRESS_KEY, STORY_PROGRESS_KEY, KEY_STATS_KEY, EFFECTS_KEY, CUSTOM_TEXTS_KEY, TEST_RESULTS_KEY] as const;
 export type BackupKey = (typeof BACKUP_KEYS)[number];
 
 export interface BackupData {
@@ -53,7 +55,18 @@ export interface BackupData {
   /** As stored; it has passed the statistics' own reader. */
   keyStats?: Json;
   effects?: EffectsMode;
+  /** As stored; each has passed its store's own reader. */
+  customTexts?: Json;
+  testResults?: Json;
 }
+
+/** Values with a reader of their own, checked whole and kept as they are stored. */
+export const OWN_READERS = {
+  customTexts: parseCustomTexts,
+  testResults: parseTestResults,
+} as const;
+type OwnReaderKey = keyof typeof OWN_READERS;
+const hasOwnReader = (key: BackupKey): key is OwnReaderKey => Object.hasOwn(OWN_READERS, key);
 
 /** What the page's store holds, read as the screens read it. */
 export interface StoredValues {
@@ -79,6 +92,8 @@ const LABELS: Record<BackupKey, string> = {
   storyProgress: 'story progress',
   keyStats: 'statistics',
   effects: 'effects choice',
+  customTexts: 'your texts',
+  testResults: 'speed test results',
 };
 
 /** A store that holds one text, for running a value through the readers the screens use. */
@@ -94,10 +109,18 @@ function oneValue(key: string, text: string): KeyValueStorage {
 /** The value under `key` as the screens would read it from `text`; undefined when they cannot. */
 function readValue(key: BackupKey, text: string): Json | EffectsMode | undefined {
   if (key === 'keyStats') return parseKeyStats(text).ok ? (JSON.parse(text) as Json) : undefined;
+  if (hasOwnReader(key)) {
+    try {
+      const value: unknown = JSON.parse(text);
+      return OWN_READERS[key](value).ok ? (value as Json) : undefined;
+    } catch {
+      return undefined;
+    }
+  }
   return readSimple(key, text);
 }
 
-function readSimple(key: Exclude<BackupKey, 'keyStats'>, text: string): Json | EffectsMode | undefined {
+function readSimple(key: Exclude<BackupKey, 'keyStats' | OwnReaderKey>, text: string): Json | EffectsMode | undefined {
   switch (key) {
     case 'typingProgress': {
       const r = readTypingProgress(oneValue(key, text));
@@ -248,7 +271,11 @@ export function* readBackup(text: string, content: KnownContent, dayOf: DayOf): 
       continue;
     }
     if (!isObject(value)) return wrong(describe(value), 'an object');
-    if (key === 'typingProgress') {
+    if (hasOwnReader(key)) {
+      const parsed = OWN_READERS[key](value);
+      if (!parsed.ok) return refuse(`The backup's ${LABELS[key]} ("${key}") cannot be read: ${parsed.why}.`);
+      read[key] = value;
+    } else if (key === 'typingProgress') {
       read.typingProgress = yield* standingAt(usableLevels(value, content.levels, leftOut), JSON_SHARE);
     } else if (key === 'storyProgress') {
       const { stories } = content;

@@ -7,6 +7,16 @@ import { mergeKeyStats } from './mergeKeyStats';
 import { WriteNotKept, type KeyValueStorage } from '../../../practice/logic/storage';
 import { serializeKeyStats, validateKeyStats, type DayOf, type KeyStats } from '../../../practice/logic/keyStats';
 import type { Json } from '../../../practice/logic/progressValues';
+import { mergeCustomTexts, serializeCustomTexts, type CustomTexts } from '../../../practice/logic/customTexts';
+import { mergeTestResults, serializeTestResults, type TestResults } from '../../../practice/logic/testResults';
+import { OWN_READERS } from './backupFile';
+
+/** A value that has passed its reader (in the backup's validation or the store's). */
+function ownValue<K extends keyof typeof OWN_READERS>(key: K, value: Json) {
+  const parsed = OWN_READERS[key](value);
+  if (!parsed.ok) throw new Error(parsed.why);
+  return parsed.value;
+}
 
 export type RestoreMode = 'merge' | 'replace';
 
@@ -40,7 +50,8 @@ function statsOf(value: Json): KeyStats {
 
 /**
  * The writes that restore `backup` into what `storage` holds. Merge keeps the better of each
- * record, unites the statistics' run histories and keeps the current effects choice; a value the
+ * record, unites the statistics' run histories, your texts and the speed tests, and keeps the
+ * current effects choice; a value the
  * screens cannot read counts as none (it is in the automatic backup). Replace stores the backup's
  * values as they are and removes the others. Values that would not change are left out, so
  * restoring the same file twice writes nothing. `dayOf` gives the local day of a run that leaves
@@ -65,6 +76,16 @@ export function planRestore(storage: KeyValueStorage, backup: Backup, mode: Rest
       after = current.keyStats
         ? serializeKeyStats(mergeKeyStats(statsOf(current.keyStats), backup.statistics ?? statsOf(incoming.keyStats!), dayOf))
         : storedText(key, incoming.keyStats!);
+    } else if (key === 'customTexts') {
+      // Both sides' texts, one of the same name and content once.
+      after = current.customTexts
+        ? serializeCustomTexts(mergeCustomTexts(ownValue(key, current.customTexts) as CustomTexts, ownValue(key, incoming.customTexts!) as CustomTexts))
+        : storedText(key, incoming.customTexts!);
+    } else if (key === 'testResults') {
+      // Both sides' results by time, the better best of each.
+      after = current.testResults
+        ? serializeTestResults(mergeTestResults(ownValue(key, current.testResults) as TestResults, ownValue(key, incoming.testResults!) as TestResults))
+        : storedText(key, incoming.testResults!);
     } else {
       // The effects choice belongs to this machine; the backup's only fills in a missing one.
       after = storedText(key, current.effects ?? incoming.effects!);

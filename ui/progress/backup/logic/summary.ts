@@ -13,7 +13,15 @@ export interface BackupSummary {
   readonly chaptersCompleted: number;
   /** Runs the statistics know of: those in the history and those kept only as day totals. */
   readonly runs: number;
+  /** Texts of the typist's own, and speed tests kept. */
+  readonly texts: number;
+  readonly tests: number;
 }
+
+const listLength = (value: unknown, member: string): number => {
+  const list = isObject(value) ? value[member] : undefined;
+  return Array.isArray(list) ? list.length : 0;
+};
 
 export function summarizeBackup(backup: Backup): BackupSummary {
   let levelsCompleted = 0;
@@ -40,6 +48,8 @@ export function summarizeBackup(backup: Backup): BackupSummary {
     levelsInProgress,
     chaptersCompleted,
     runs,
+    texts: listLength(backup.data.customTexts, 'texts'),
+    tests: listLength(backup.data.testResults, 'results'),
   };
 }
 
@@ -51,6 +61,8 @@ export function summaryLines(s: BackupSummary): string[] {
     `${plural(s.levelsCompleted, 'level', 'levels')} completed${s.levelsInProgress > 0 ? `, ${s.levelsInProgress} in progress` : ''}`,
     `${plural(s.chaptersCompleted, 'chapter', 'chapters')} completed`,
     `${plural(s.runs, 'run', 'runs')} in the statistics`,
+    ...(s.texts > 0 ? [`${plural(s.texts, 'text', 'texts')} of your own`] : []),
+    ...(s.tests > 0 ? [`${plural(s.tests, 'speed test', 'speed tests')}`] : []),
   ];
 }
 
