@@ -64,7 +64,7 @@ describe('keyboard only', () => {
     // Home: the first card's button, past the header and the filters.
     const cardButton = (f: Focused) => f.name === `Start Level: ${level1.title}`;
     const before = await tabTo(page, cardButton);
-    expect(before.slice(0, 3)).toEqual(['a:Clavora home', 'a:Home', 'a:Stories']);
+    expect(before.slice(0, 3)).toEqual(['a:Clavora by zerin, home', 'a:Home', 'a:Stories']);
 
     // The preview: focus inside, Escape closes it and gives the focus back to the card.
     await page.keyboard.press('Enter');

@@ -14,10 +14,10 @@ import { drillText, planFrom, type DrillPlan } from './logic/drill';
 const WORDS = words.split(' ');
 
 const WORDING = {
-  heading: 'Drill Complete!',
-  line: 'Every run sharpens your weakest keys. Ready for another?',
-  again: 'Try Again',
-  next: 'Next Drill',
+  heading: 'Drill complete!',
+  line: 'Every drill sharpens your weakest keys. Ready for another?',
+  again: 'Try again',
+  next: 'Next drill',
   back: { to: '/progress', label: 'Back to progress' },
 } as const;
 
