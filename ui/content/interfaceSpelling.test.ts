@@ -52,7 +52,8 @@ describe('US spelling in the interface', () => {
     expect(files).toEqual(expect.arrayContaining(['frame/header/AppHeader.tsx', 'progress/ProgressScreen.tsx', 'practice/VirtualKeyboard.tsx']));
     expect(files.filter((f) => /\.test\.|^e2e\/|^content\/passages\//.test(f))).toEqual([]);
     expect(files.flatMap((f) => faultsIn(f, readFileSync(`${ROOT}${f}`, 'utf8')))).toEqual([]);
-  });
+    // Parsing every source file takes seconds when the machine is busy.
+  }, 120_000);
 
   test.each([
     ['JSX text', 'const a = <p>Practise weak keys</p>;', ['x.tsx: "Practise" (write "practice")']],

@@ -362,7 +362,7 @@ function RestoreChoice(props: {
   const summary = summarizeBackup(props.backup);
   const leftOut = leftOutNote(props.backup.leftOut);
   const options: Array<{ mode: RestoreMode; title: string; text: string }> = [
-    { mode: 'merge', title: 'Merge', text: 'Keep the better record of each level and chapter, and every run of both in the statistics.' },
+    { mode: 'merge', title: 'Merge', text: 'Keep the better record of each level and chapter, and every text typed in either in the statistics.' },
     { mode: 'replace', title: 'Replace', text: 'Use the backup as it is; progress made here since is dropped.' },
   ];
   return (

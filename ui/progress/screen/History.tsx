@@ -25,12 +25,12 @@ export function History({ series, days }: { series: RunSeries; days: readonly Da
   return (
     <div className="grid grid-cols-1 gap-8 lg:grid-cols-2">
       <div data-testid="history-runs">
-        <h3 className="mb-1 text-sm font-semibold text-gray-200">Per run (last {n === 1 ? 'run' : `${n} runs`})</h3>
+        <h3 className="mb-1 text-sm font-semibold text-gray-200">Per text (last {n === 1 ? 'text' : `${n} texts`})</h3>
         <p className="mb-3 text-xs text-gray-400">
           Latest: {last ? `${last.wpm} WPM, ${last.acc}% — ${last.where}` : '–'}
         </p>
         <LineChart
-          label={`Speed of the last ${n} runs, latest ${last?.wpm ?? 0} WPM`}
+          label={`Speed of the last ${n} texts, latest ${last?.wpm ?? 0} WPM`}
           unit=""
           yMin={0}
           yMax={wpmRange(series.wpm)}
@@ -43,7 +43,7 @@ export function History({ series, days }: { series: RunSeries; days: readonly Da
         />
         <div className="mt-4" />
         <LineChart
-          label={`Accuracy of the last ${n} runs, latest ${last?.acc ?? 0}%`}
+          label={`Accuracy of the last ${n} texts, latest ${last?.acc ?? 0}%`}
           unit="%"
           yMin={accRange(series.accuracy)}
           yMax={100}
@@ -57,7 +57,7 @@ export function History({ series, days }: { series: RunSeries; days: readonly Da
       </div>
       <div data-testid="history-days">
         <h3 className="mb-1 text-sm font-semibold text-gray-200">Per day (last 90 days)</h3>
-        <p className="mb-3 text-xs text-gray-400">Mean of each day's runs; days without practice are left blank.</p>
+        <p className="mb-3 text-xs text-gray-400">Mean of each day's texts; days without practice are left blank.</p>
         <LineChart
           label="Mean speed per day over the last 90 days"
           yMin={0}

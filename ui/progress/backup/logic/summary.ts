@@ -50,7 +50,7 @@ export function summaryLines(s: BackupSummary): string[] {
   return [
     `${plural(s.levelsCompleted, 'level', 'levels')} completed${s.levelsInProgress > 0 ? `, ${s.levelsInProgress} in progress` : ''}`,
     `${plural(s.chaptersCompleted, 'chapter', 'chapters')} completed`,
-    `${plural(s.runs, 'run', 'runs')} in the statistics`,
+    `${plural(s.runs, 'text', 'texts')} in the statistics`,
   ];
 }
 
