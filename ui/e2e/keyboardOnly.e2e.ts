@@ -164,8 +164,10 @@ describe('keyboard only', () => {
     await page.keyboard.press('Enter');
     await page.locator('[data-typing-text]').waitFor();
     expect(path(page)).toBe('/practice');
-    await page.keyboard.press('0');
-    await expect.poll(() => said(page)).toMatch(/^Wrong key\. Type /);
+    // The drill takes the keys at once: its first character (a word's) moves the cursor on.
+    const chars = page.locator('[data-typing-text] > *');
+    await page.keyboard.press((await chars.first().textContent())!);
+    await expect.poll(() => chars.nth(1).getAttribute('data-current')).toBe('');
     await context.close();
   });
 

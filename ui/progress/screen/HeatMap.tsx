@@ -1,4 +1,4 @@
-import { useMemo, useRef, useState, useSyncExternalStore, type CSSProperties, type KeyboardEvent } from 'react';
+import { useId, useMemo, useRef, useState, useSyncExternalStore, type CSSProperties, type KeyboardEvent } from 'react';
 import { NARROW_BELOW, layoutRows, type KeyCap, type KeyWidth } from '../../practice/keyboardLayout';
 import {
   HEAT_STEPS,
@@ -69,6 +69,7 @@ export function HeatMap({ figures, medianTime, selectedKey, onSelectKey }: HeatM
   const widest = Math.max(...rows.map((row) => row.reduce((sum, cap) => sum + UNITS[cap.width], 0)));
   const gaps = Math.max(...rows.map((row) => row.length - 1)) * GAP;
   const box = useRef<HTMLDivElement>(null);
+  const detailId = useId();
 
   const capFigures = (cap: KeyCap): KeyFigures | null =>
     combineFigures(
@@ -133,7 +134,7 @@ export function HeatMap({ figures, medianTime, selectedKey, onSelectKey }: HeatM
           ref={box}
           role="grid"
           aria-label={`Keyboard heat map by ${mode}`}
-          aria-describedby="heat-detail"
+          aria-describedby={detailId}
           onKeyDown={onKeyDown}
           className="@container flex flex-col items-center gap-1.5"
           style={{ '--key-unit': unit } as CSSProperties}
@@ -201,7 +202,7 @@ export function HeatMap({ figures, medianTime, selectedKey, onSelectKey }: HeatM
           ))}
         </div>
       </div>
-      <p id="heat-detail" data-testid="heat-detail" className="mt-3 min-h-6 text-center text-sm text-gray-300">
+      <p id={detailId} data-testid="heat-detail" className="mt-3 min-h-6 text-center text-sm text-gray-300">
         {detail}
       </p>
       <details className="mt-3 text-sm text-gray-300">
