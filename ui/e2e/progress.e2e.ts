@@ -197,6 +197,26 @@ describe('progress screen', () => {
     await fresh.context.close();
   }, 180_000);
 
+  it('at 800x600 the drill centres its first line below the header, never under it', async () => {
+    const { page, context } = await open('/practice', { width: 800, height: 600, storage: { keyStats: keyStatsFixture({ runs: 40 }), effects: 'full' } });
+    await page.locator('[data-typing-text]').waitFor();
+    // The first character is scrolled (smoothly) to the middle of what the page shows below its
+    // scroll padding, or as near as the page can scroll.
+    await page.waitForFunction(() => {
+      const ch = document.querySelector('[data-typing-text] > *')!.getBoundingClientRect();
+      const top = parseFloat(getComputedStyle(document.documentElement).scrollPaddingTop) || 0;
+      const off = (ch.top + ch.bottom) / 2 - (top + innerHeight) / 2;
+      const page = document.scrollingElement!;
+      return Math.abs(off) < 2 || (off < 0 && page.scrollTop === 0) || (off > 0 && page.scrollTop + innerHeight >= page.scrollHeight - 1);
+    });
+    const below = await page.evaluate(() => {
+      const header = document.querySelector('header')!.getBoundingClientRect().bottom;
+      return ['[data-screen=PracticeScreen] h1', '[data-testid=drill-focus]'].map((s) => Math.round(document.querySelector(s)!.getBoundingClientRect().top - header));
+    });
+    for (const gap of below) expect(gap).toBeGreaterThanOrEqual(0);
+    await context.close();
+  });
+
   it('with no statistics the drill offers the home row', async () => {
     const { page, context } = await open('/practice');
     await page.locator('[data-typing-text]').waitFor();
