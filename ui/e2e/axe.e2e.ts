@@ -5,6 +5,7 @@ import { afterAll, describe, expect, it, vi } from 'vitest';
 import { closeBrowser, open, typeInPage, type OpenOptions } from './harness';
 import { AXE_TAGS, failing } from './axeRules';
 import { levelByParam } from '../content/lookup';
+import { keyStatsFixture } from './fixtures/keyStatsFixture.mjs';
 
 afterAll(closeBrowser);
 
@@ -110,6 +111,8 @@ const CUSTOM_TEXTS = JSON.stringify({
     },
   ],
 });
+// A short history: the fixture makes Q the weakest key.
+const KEY_STATS = keyStatsFixture({ runs: 40 });
 
 const SCENES: Record<string, Scene> = {
   'home screen': {
@@ -212,6 +215,37 @@ const SCENES: Record<string, Scene> = {
       await page.clock.runFor(15_100);
       await page.locator('[data-panel=test]').waitFor();
       await page.clock.resume();
+    },
+  },
+  'progress screen with statistics, a key selected': {
+    path: '/progress',
+    opts: { storage: { keyStats: KEY_STATS } },
+    reach: async (page) => {
+      await page.locator('[data-heat-map] [data-key="q"]').click();
+      await page.getByTestId('backup-section').waitFor();
+    },
+  },
+  'progress screen of a typist without statistics': {
+    path: '/progress',
+    opts: { storage: { typingProgress: HOME_PROGRESS } },
+    reach: async (page) => {
+      await page.getByTestId('progress-empty').waitFor();
+    },
+  },
+  'practice screen while typing, after a wrong key': {
+    path: '/practice',
+    opts: { storage: { keyStats: KEY_STATS } },
+    reach: async (page) => {
+      await page.locator('[data-typing-text]').waitFor();
+      await page.keyboard.press('0');
+    },
+  },
+  'practice screen with the drill panel': {
+    path: '/practice',
+    opts: { storage: { keyStats: KEY_STATS } },
+    reach: async (page) => {
+      await page.locator('[data-typing-text]').waitFor();
+      await finishShownText(page);
     },
   },
   'narrow window with the drawer open': {

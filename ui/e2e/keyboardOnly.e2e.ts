@@ -2,6 +2,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, describe, expect, it, vi } from 'vitest';
 import { closeBrowser, open } from './harness';
 import { levelByParam } from '../content/lookup';
+import { keyStatsFixture } from './fixtures/keyStatsFixture.mjs';
 
 afterAll(closeBrowser);
 
@@ -64,7 +65,7 @@ describe('keyboard only', () => {
     // Home: the first card's button, past the header and the filters.
     const cardButton = (f: Focused) => f.name === `Start Level: ${level1.title}`;
     const before = await tabTo(page, cardButton);
-    expect(before.slice(0, 3)).toEqual(['a:Clavora home', 'a:Home', 'a:Stories']);
+    expect(before.slice(0, 3)).toEqual(['a:Clavora by zerin, home', 'a:Home', 'a:Stories']);
 
     // The preview: focus inside, Escape closes it and gives the focus back to the card.
     await page.keyboard.press('Enter');
@@ -131,6 +132,42 @@ describe('keyboard only', () => {
     // The same sublevel again, not the next one.
     await page.locator('[data-typing-text]').waitFor();
     expect(await page.locator('[data-stat=Sublevel]').textContent()).toBe('1/5');
+    await context.close();
+  });
+
+  it('walks the progress screen: the heat map is one stop moved with the arrows, the backup a few Tabs on, the drill by Enter', async () => {
+    const { page, context } = await open('/progress', { storage: { keyStats: keyStatsFixture({ runs: 40 }) } });
+    page.setDefaultTimeout(120_000);
+    await page.getByRole('grid').waitFor();
+
+    const before = await tabTo(page, (f) => f.name === 'Practice weak keys');
+    expect(before).toEqual(['a:Clavora by zerin, home', 'a:Home', 'a:Stories', 'a:Progress', 'button:Social', 'a:ZERIN']);
+    await page.keyboard.press('Tab');
+    expect(await focused(page)).toMatchObject({ role: 'button', name: 'Accuracy' });
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    // The map: one cap takes the Tab, named by its key and figures.
+    expect(await focused(page)).toMatchObject({ role: 'gridcell', name: expect.stringMatching(/^` ~: /) });
+    await page.keyboard.press('ArrowDown');
+    expect(await focused(page)).toMatchObject({ role: 'gridcell', name: expect.stringMatching(/^Q: \d+\.\d% accurate/) });
+
+    // Out of the map with one Tab, on to the backup in a few more.
+    await page.keyboard.press('Tab');
+    expect(await focused(page)).toMatchObject({ role: 'summary', name: 'Figures for every key' });
+    await tabTo(page, (f) => f.name === 'Back up progress', { limit: 12 });
+
+    // Back into the map with Shift+Tab: the key selected before.
+    await tabTo(page, (f) => f.role === 'gridcell', { back: true, limit: 12 });
+    expect((await focused(page)).name).toMatch(/^Q: /);
+
+    await tabTo(page, (f) => f.name === 'Practice weak keys', { back: true, limit: 4 });
+    await page.keyboard.press('Enter');
+    await page.locator('[data-typing-text]').waitFor();
+    expect(path(page)).toBe('/practice');
+    // The drill takes the keys at once: its first character (a word's) moves the cursor on.
+    const chars = page.locator('[data-typing-text] > *');
+    await page.keyboard.press((await chars.first().textContent())!);
+    await expect.poll(() => chars.nth(1).getAttribute('data-current')).toBe('');
     await context.close();
   });
 

@@ -56,12 +56,12 @@ describe('progress screen', () => {
     const typing = await item(page, 'typingProgress');
 
     await page.locator('header nav').getByRole('link', { name: 'Progress', exact: true }).click();
-    await page.locator('[data-section="heatmap"] [data-virtual-keyboard]').waitFor();
+    await page.locator('[data-section="heatmap"] [data-heat-map]').waitFor();
     // F: half its presses wrong, the weakest colour; J: every press right, the strongest.
-    expect(await page.locator('[data-map] [data-key="f"]').getAttribute('data-fill')).toBe('#d7191c');
-    expect(await page.locator('[data-map] [data-key="j"]').getAttribute('data-fill')).toBe('#2c7bb6');
-    expect(await page.locator('[data-map] [data-key="k"]').getAttribute('aria-label')).toBe('K: not enough data (0 presses)');
-    await page.locator('[data-map] [data-key="f"]').focus();
+    expect(await page.locator('[data-heat-map] [data-key="f"]').getAttribute('data-fill')).toBe('#d7191c');
+    expect(await page.locator('[data-heat-map] [data-key="j"]').getAttribute('data-fill')).toBe('#2c7bb6');
+    expect(await page.locator('[data-heat-map] [data-key="k"]').getAttribute('aria-label')).toBe('K: not enough data (0 presses)');
+    await page.locator('[data-heat-map] [data-key="f"]').focus();
     expect(await page.getByTestId('heat-detail').textContent()).toMatch(/^F: 50\.0% accurate, \d+ presses, .*hit instead: G$/);
 
     const weakest = page.getByTestId('weakest-keys').locator('li');
@@ -75,6 +75,88 @@ describe('progress screen', () => {
     expect([await item(page, 'typingProgress'), await item(page, 'storyProgress')]).toEqual([typing, STORY]);
     await context.close();
   }, 180_000);
+
+  it('a typist with finished levels but no statistics is sent on to their level, not to level 1', async () => {
+    const { page, context } = await open('/progress', { storage: { typingProgress: TYPING, storyProgress: STORY } });
+    const empty = page.getByTestId('progress-empty');
+    await empty.waitFor();
+    expect(await empty.getByRole('heading').textContent()).toBe('Your statistics start with your next text');
+    // Level 3 is finished: level 4 is next.
+    const link = empty.getByRole('link');
+    expect(await link.getAttribute('href')).toBe('/level/4');
+    expect(await link.textContent()).toMatch(/^Go on to level 4: /);
+    expect(await empty.textContent()).not.toContain('Start with level 1');
+    await context.close();
+  });
+
+  it('the heat map follows the window both ways and fits at 800 px', async () => {
+    const { page, context } = await open('/progress', { storage: { keyStats: keyStatsFixture({ runs: 40 }) } });
+    const caps = page.locator('[data-heat-map] [data-key]');
+    await caps.first().waitFor();
+    const capCount = () => caps.count();
+    expect(await capCount()).toBe(60);
+    await page.setViewportSize({ width: 700, height: 800 });
+    await expect.poll(capCount).toBe(30);
+    await page.setViewportSize({ width: 1200, height: 800 });
+    await expect.poll(capCount).toBe(60);
+    expect(await page.locator('[data-heat-map] [data-key="1"]').count()).toBe(1);
+
+    // At 800 px every cap lies inside the map's frame and the window: none clipped.
+    await page.setViewportSize({ width: 800, height: 600 });
+    await expect
+      .poll(() =>
+        page.evaluate(() => {
+          const frame = document.querySelector('[data-heat-map]')!.getBoundingClientRect();
+          return [...document.querySelectorAll('[data-heat-map] [data-key]')]
+            .map((el) => el.getBoundingClientRect())
+            .filter((r) => r.left < frame.left || r.right > frame.right || r.left < 0 || r.right > innerWidth || r.width < 20).length;
+        }),
+      )
+      .toBe(0);
+    await context.close();
+  });
+
+  it('the heat map is one Tab stop, and the arrow keys, Home and End move the selected key', async () => {
+    const { page, context } = await open('/progress', { storage: { keyStats: keyStatsFixture({ runs: 40 }) } });
+    const grid = page.getByRole('grid');
+    await grid.waitFor();
+    const focusedKey = () => page.evaluate(() => document.activeElement?.getAttribute('data-key') ?? `(${document.activeElement?.tagName})`);
+    const selected = () => grid.locator('[aria-selected="true"]').getAttribute('data-key');
+    expect(await grid.locator('[tabindex="0"]').count()).toBe(1);
+
+    await page.getByRole('button', { name: 'Speed' }).focus();
+    await page.keyboard.press('Tab');
+    expect(await focusedKey()).toBe('`');
+    expect(await selected()).toBe('`');
+    // The cap says its key and figures.
+    expect(await grid.locator('[data-key="`"]').getAttribute('aria-label')).toMatch(/^` ~: /);
+
+    for (const [key, lands] of [
+      ['ArrowRight', '1'],
+      ['ArrowDown', 'q'],
+      ['ArrowDown', 'a'],
+      ['ArrowRight', 's'],
+      ['ArrowUp', 'w'],
+      ['End', '\\'],
+      ['Home', 'q'],
+      ['Control+End', ' '],
+      // Space's centre lies between B and N: the left one.
+      ['ArrowUp', 'b'],
+    ] as const) {
+      await page.keyboard.press(key);
+      expect(await focusedKey(), key).toBe(lands);
+      expect(await selected(), key).toBe(lands);
+    }
+    expect(await page.getByTestId('heat-detail').textContent()).toMatch(/^B: /);
+    expect(await grid.locator('[tabindex="0"]').getAttribute('data-key')).toBe('b');
+
+    // The next Tab leaves the map; Shift+Tab comes back to the selected key.
+    await page.keyboard.press('Tab');
+    expect(await focusedKey()).toBe('(SUMMARY)');
+    await page.keyboard.press('Shift+Tab');
+    expect(await focusedKey()).toBe('b');
+    await context.close();
+  });
 
   it('a practice run puts the focus key in every word and adds to the statistics only', async () => {
     const { page, context } = await open('/practice', {
@@ -96,7 +178,7 @@ describe('progress screen', () => {
     expect(Object.keys(runs.at(-1)![6] as object)).toContain('q');
     expect([await item(page, 'typingProgress'), await item(page, 'storyProgress')]).toEqual([TYPING, STORY]);
 
-    await page.getByRole('button', { name: 'Next Drill' }).click();
+    await page.getByRole('button', { name: 'Next drill' }).click();
     await page.locator('[data-typing-text]').waitFor();
     await page.getByRole('link', { name: 'Back to progress' }).first().click();
     await page.getByTestId('total-runs').waitFor();
@@ -114,6 +196,26 @@ describe('progress screen', () => {
     expect(await fresh.page.getByTestId('home-practice-link').count()).toBe(0);
     await fresh.context.close();
   }, 180_000);
+
+  it('at 800x600 the drill centres its first line below the header, never under it', async () => {
+    const { page, context } = await open('/practice', { width: 800, height: 600, storage: { keyStats: keyStatsFixture({ runs: 40 }), effects: 'full' } });
+    await page.locator('[data-typing-text]').waitFor();
+    // The first character is scrolled (smoothly) to the middle of what the page shows below its
+    // scroll padding, or as near as the page can scroll.
+    await page.waitForFunction(() => {
+      const ch = document.querySelector('[data-typing-text] > *')!.getBoundingClientRect();
+      const top = parseFloat(getComputedStyle(document.documentElement).scrollPaddingTop) || 0;
+      const off = (ch.top + ch.bottom) / 2 - (top + innerHeight) / 2;
+      const page = document.scrollingElement!;
+      return Math.abs(off) < 2 || (off < 0 && page.scrollTop === 0) || (off > 0 && page.scrollTop + innerHeight >= page.scrollHeight - 1);
+    });
+    const below = await page.evaluate(() => {
+      const header = document.querySelector('header')!.getBoundingClientRect().bottom;
+      return ['[data-screen=PracticeScreen] h1', '[data-testid=drill-focus]'].map((s) => Math.round(document.querySelector(s)!.getBoundingClientRect().top - header));
+    });
+    for (const gap of below) expect(gap).toBeGreaterThanOrEqual(0);
+    await context.close();
+  });
 
   it('with no statistics the drill offers the home row', async () => {
     const { page, context } = await open('/practice');

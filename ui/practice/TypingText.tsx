@@ -39,13 +39,18 @@ function glyph(ch: string): string {
 /** What the painter draws from: the props, or the feed's latest snapshot. */
 type Shown = Pick<RunSnapshot, 'text' | 'currentPosition' | 'typedChars' | 'wrongKeyPress'>;
 
-/** Whether centring `el` would move the page: it is off centre and the page can scroll that way. */
+/**
+ * Whether centring `el` would move the page: it is off centre and the page can scroll that way.
+ * The centre is that of the part below the page's scroll padding (the sticky header), where
+ * scrolling into view centres it.
+ */
 function needsScroll(el: HTMLElement): boolean {
   const r = el.getBoundingClientRect();
   if (r.left < 0 || r.right > window.innerWidth) return true;
-  const off = (r.top + r.bottom) / 2 - window.innerHeight / 2;
-  if (Math.abs(off) < 1) return false;
   const page = document.scrollingElement ?? document.documentElement;
+  const top = parseFloat(document.documentElement.style.scrollPaddingTop) || 0;
+  const off = (r.top + r.bottom) / 2 - (top + window.innerHeight) / 2;
+  if (Math.abs(off) < 1) return false;
   return off < 0 ? page.scrollTop > 0 : page.scrollTop + window.innerHeight < page.scrollHeight - 1;
 }
 

@@ -71,14 +71,6 @@ const WIDTHS: Record<KeyWidth, string> = {
 
 const spring = (stiffness: number) => ({ type: 'spring' as const, stiffness, damping: 25 });
 
-/** How a cap is drawn on a key map: its colours and what it says about the key. */
-export interface CapPaint {
-  readonly fill: string;
-  readonly ink: string;
-  /** The key's figures in words: its tooltip and its name for assistive technology. */
-  readonly label: string;
-}
-
 interface KeyProps {
   cap: KeyCap;
   theme: ThemeName;
@@ -90,38 +82,22 @@ interface KeyProps {
   delay: number;
   /** Drawn with a ring and a dot: the key a drill is about. */
   marked: boolean;
-  paint?: CapPaint | null;
-  onInspect?: ((cap: KeyCap | null) => void) | undefined;
 }
 
 // Memoised: a key press re-renders only the caps whose lit or ripple state changes.
-const Key = memo(function Key({ cap, theme, lit, marked, rippling, press, delay, paint, onInspect }: KeyProps) {
+const Key = memo(function Key({ cap, theme, lit, marked, rippling, press, delay }: KeyProps) {
   const look = THEMES[theme];
   const colours = `${cap.home ? look.home : look.plain} ${look.lit}`;
-  const inspect = paint && onInspect ? () => onInspect(cap) : undefined;
-  const leave = paint && onInspect ? () => onInspect(null) : undefined;
   return (
     <motion.div
       data-key={cap.value}
       data-lit={lit ? 'true' : undefined}
       data-marked={marked ? 'true' : undefined}
-      {...(paint && {
-        role: 'img',
-        tabIndex: 0,
-        title: paint.label,
-        'aria-label': paint.label,
-        style: { backgroundColor: paint.fill, color: paint.ink, borderColor: 'rgb(255 255 255 / 0.15)' },
-        'data-fill': paint.fill,
-        onMouseEnter: inspect,
-        onFocus: inspect,
-        onMouseLeave: leave,
-        onBlur: leave,
-      })}
       initial={{ opacity: 0, scale: 0.9 }}
       animate={{ opacity: 1, scale: 1 }}
       transition={{ ...spring(500), delay }}
       // Hover uses the separate scale/translate properties, so it composes with the entrance's transform.
-      className={`relative flex h-10 shrink-0 select-none items-center justify-center overflow-hidden rounded-md border font-mono transition-[color,background-color,border-color,box-shadow,scale,translate] duration-150 hover:-translate-y-0.5 hover:scale-105 hover:shadow-[0_4px_6px_-1px_rgba(0,0,0,0.1),0_2px_4px_-1px_rgba(0,0,0,0.06)] md:h-12 ${WIDTHS[cap.width]} ${paint ? 'outline-none focus-visible:ring-2 focus-visible:ring-white' : colours} ${marked ? 'ring-2 ring-amber-300' : ''}`}
+      className={`relative flex h-10 shrink-0 select-none items-center justify-center overflow-hidden rounded-md border font-mono transition-[color,background-color,border-color,box-shadow,scale,translate] duration-150 hover:-translate-y-0.5 hover:scale-105 hover:shadow-[0_4px_6px_-1px_rgba(0,0,0,0.1),0_2px_4px_-1px_rgba(0,0,0,0.06)] md:h-12 ${WIDTHS[cap.width]} ${colours} ${marked ? 'ring-2 ring-amber-300' : ''}`}
     >
       <AnimatePresence>
         {rippling && (
@@ -207,15 +183,6 @@ export interface VirtualKeyboardProps {
   pressedKey?: string;
   /** The live run: its pressed key replaces `pressedKey` key by key. */
   feed?: RunFeed;
-  /**
-   * Draws the keyboard as a map of the keys instead: each cap painted as given (null leaves it
-   * plain), without the controls, sounds, hint or the glow that moves at rest.
-   */
-  map?: {
-    readonly paint: (cap: KeyCap) => CapPaint | null;
-    /** The cap under the pointer or holding the focus, null when it leaves. */
-    readonly onInspect?: (cap: KeyCap | null) => void;
-  };
   /** A key marked on the keyboard (the focus key of a drill), in lower case. */
   marked?: string;
 }
@@ -260,11 +227,11 @@ function usePresses(feed: RunFeed | undefined): Press | null {
  * A keyboard that lights the last key pressed, clicks on each new press and lists the recent
  * ones. Its theme, layout and list live only as long as it is shown.
  */
-export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }: VirtualKeyboardProps) {
+export function VirtualKeyboard({ pressedKey: givenKey = '', feed, marked }: VirtualKeyboardProps) {
   const effects = useEffectsMode();
   const light = effects === 'light';
   // Light effects light the keys without React (see the press painter below).
-  const painted = light && feed !== undefined && map === undefined;
+  const painted = light && feed !== undefined;
   const fed = usePresses(painted ? undefined : feed);
   const [theme, setTheme] = useState<ThemeName>('default');
   // Fitted to the window at once, so a narrow window never shows the full layout first.
@@ -302,9 +269,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
   useEffect(() => {
     if (painted && historyShown) setRecent(painterRecent.current);
   }, [painted, historyShown]);
-  const silent = map !== undefined;
   useEffect(() => {
-    if (silent) return;
     const p = createSoundPlayer(CLICK_SOUND, 'Audio play error:');
     p.warm();
     player.current = p;
@@ -312,7 +277,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
       p.dispose();
       player.current = null;
     };
-  }, [silent]);
+  }, []);
 
   // The press painter (light effects): a press moves `data-lit` from the caps it left to the caps
   // it lights and clicks, and nothing re-renders. In software rendering a render of the keyboard
@@ -391,10 +356,8 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
   const rows = layoutRows(layout);
 
   // The parts a key press leaves alone are kept as they are, so a press re-renders only the keys.
-  // A heat map has neither controls nor the hint.
   const controls = useMemo(
-    () =>
-      map ? null : (
+    () => (
         <div className="mb-3 flex items-center justify-between gap-2">
           <div className="flex gap-2">
             <ControlButton onClick={() => setHistoryShown((s) => !s)}>{historyButtonText(historyShown)}</ControlButton>
@@ -410,11 +373,10 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
           </div>
         </div>
       ),
-    [map, historyShown, fit.narrow, layout, effects, theme],
+    [historyShown, fit.narrow, layout, effects, theme],
   );
   const hint = useMemo(
-    () =>
-      map ? null : (
+    () => (
         <motion.p
           aria-hidden
           initial={{ opacity: 0, y: 10 }}
@@ -425,32 +387,31 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
           Press any key to see it highlighted on the keyboard
         </motion.p>
       ),
-    [map],
+    [],
   );
 
   return (
-    <div data-virtual-keyboard data-theme={theme} data-layout={layout} data-map={map ? 'true' : undefined} className="mx-auto w-full max-w-4xl">
+    <div data-virtual-keyboard data-theme={theme} data-layout={layout} className="mx-auto w-full max-w-4xl">
       {controls}
 
-      {/* While typing, the keys and the recent ones repeat what the typing area says: hidden from
-          readers. As a map each key is a focusable figure, so it stays readable. */}
+      {/* The keys and the recent ones repeat what the typing area says: hidden from readers. */}
       {historyShown && <RecentKeys recent={recent} />}
 
       <motion.div
-        aria-hidden={map ? undefined : true}
+        aria-hidden
         initial={{ opacity: 0, y: 20 }}
         animate={{ opacity: 1, y: 0 }}
         transition={spring(300)}
         className={`relative overflow-hidden rounded-xl border p-4 backdrop-blur-xl md:p-6 ${look.frame}`}
       >
         {theme === 'neon' && <div aria-hidden className="vk-neon-light pointer-events-none absolute inset-0" />}
-        {!map && <div aria-hidden className={`vk-glow pointer-events-none absolute inset-x-0 -bottom-4 h-12 bg-linear-to-t blur-sm ${look.glow}`} />}
+        <div aria-hidden className={`vk-glow pointer-events-none absolute inset-x-0 -bottom-4 h-12 bg-linear-to-t blur-sm ${look.glow}`} />
         {/* Keyed by layout: the other layout's keys come in with their own entrance. */}
         <div key={layout} ref={keysBox} className="relative flex flex-col items-center gap-1.5">
           {rows.map((row, r) => (
             <div key={r} className="flex justify-center gap-0.5">
               {row.map((cap, i) => {
-                const on = !map && isLit(cap, lit.key);
+                const on = isLit(cap, lit.key);
                 return (
                   <Key
                     key={i}
@@ -461,8 +422,6 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
                     rippling={on && flash && !light}
                     press={on ? lit.press : 0}
                     delay={0.1 + r * 0.03 + i * 0.02}
-                    paint={map?.paint(cap)}
-                    onInspect={map?.onInspect}
                   />
                 );
               })}

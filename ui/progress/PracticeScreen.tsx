@@ -18,10 +18,10 @@ const CAPS = shiftPartners(US_SHIFT_PAIRS);
 const DRILLS_A_ROUND = 5;
 
 const WORDING = {
-  heading: 'Drill Complete!',
-  line: 'Every run sharpens your weakest keys. Ready for another?',
-  again: 'Try Again',
-  next: 'Next Drill',
+  heading: 'Drill complete!',
+  line: 'Every drill sharpens your weakest keys. Ready for another?',
+  again: 'Try again',
+  next: 'Next drill',
   back: { to: '/progress', label: 'Back to progress' },
 } as const;
 

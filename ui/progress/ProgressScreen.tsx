@@ -2,9 +2,13 @@ import { useMemo, useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { ChartColumn, Keyboard, Target } from 'lucide-react';
 import { keyStatsStore, localDay } from '../practice/keyStatsStore';
+import { pageStorage } from '../practice/pageStorage';
+import { readStoryProgress, readTypingProgress } from '../practice/logic/progressValues';
+import { allLevels } from '../content/lookup';
 import { layoutOf, recomputeKeys, recomputePairs } from '../practice/logic/keyStats';
 import { MIN_PRESSES, allFigures, allPairFigures, medianMs, pairMedianMs, slowestPairs, weakestKeys } from './logic/keyFigures';
 import { calendar, dayTotals, formatDuration, totals } from './logic/history';
+import { resumePoint, type ResumePoint } from './logic/resumePoint';
 import { HeatMap } from './screen/HeatMap';
 import { WeakestKeys } from './screen/WeakestKeys';
 import { SlowestPairs } from './screen/SlowestPairs';
@@ -39,24 +43,39 @@ function Heading() {
         <ChartColumn className="h-8 w-8 text-indigo-400" aria-hidden />
       </div>
       <h1 className="mb-3 bg-linear-to-r from-indigo-400 via-purple-400 to-pink-400 bg-clip-text pb-1 font-tektur text-5xl leading-tight font-extrabold text-transparent">
-        Your Progress
+        Your progress
       </h1>
       <p className="font-tektur text-lg text-gray-400">Which keys hold you back, and how far you have come. Kept on this computer only.</p>
     </header>
   );
 }
 
-function EmptyState() {
+/** Where to go on from, for a typist whose finished texts came before the statistics were kept. */
+function resumeLink(point: ResumePoint): { to: string; text: string } {
+  switch (point.kind) {
+    case 'level':
+      return { to: `/level/${point.level.id}`, text: `${point.started ? 'Continue' : 'Go on to'} level ${point.level.id}: ${point.level.title}` };
+    case 'stories':
+      return { to: '/stories', text: 'Continue your stories' };
+    default:
+      return { to: '/', text: 'Choose a level' };
+  }
+}
+
+function EmptyState({ point }: { point: ResumePoint }) {
+  const first = point.kind === 'new';
+  const link = first ? { to: '/level/1', text: 'Start with level 1' } : resumeLink(point);
   return (
-    <div data-testid="progress-empty" className="glass mx-auto mb-8 max-w-xl rounded-2xl p-10 text-center">
+    <div data-testid="progress-empty" data-typist={first ? 'new' : 'returning'} className="glass mx-auto mb-8 max-w-xl rounded-2xl p-10 text-center">
       <Keyboard className="mx-auto mb-4 h-12 w-12 text-indigo-400" aria-hidden />
-      <h2 className="mb-2 font-tektur text-2xl font-bold text-white">Nothing here yet</h2>
+      <h2 className="mb-2 font-tektur text-2xl font-bold text-white">{first ? 'Nothing here yet' : 'Your statistics start with your next text'}</h2>
       <p className="mb-6 text-gray-400">
-        Type your first text and this page fills in: how fast and accurate you are on every key, which ones trip you up, and how you
-        improve day by day.
+        {first
+          ? 'Type your first text and this page fills in: how fast and accurate you are on every key, which ones trip you up, and how you improve day by day.'
+          : 'Your finished levels and chapters are kept, but per-key figures are gathered from now on. Finish one more text and this page shows how fast and accurate you are on every key, which ones trip you up, and how you improve day by day.'}
       </p>
-      <Link to="/level/1" className={practiceButton}>
-        Start with level 1
+      <Link to={link.to} className={practiceButton}>
+        {link.text}
       </Link>
     </div>
   );
@@ -101,18 +120,23 @@ export function ProgressScreen() {
   }, [stats, today]);
 
   const empty = view.sum.runs === 0;
+  // Only needed, and only read, while there are no statistics to show.
+  const point = useMemo(
+    () => (empty ? resumePoint(allLevels(), readTypingProgress(pageStorage).value, readStoryProgress(pageStorage).value) : null),
+    [empty],
+  );
   return (
     <div data-screen="ProgressScreen" className="py-8">
       <Heading />
       {empty ? (
-        <EmptyState />
+        <EmptyState point={point!} />
       ) : (
         <>
           <Section id="totals" title="Totals">
             <div className="grid grid-cols-2 gap-4 md:grid-cols-4">
-              <Figure testId="total-time" label="time practised" value={formatDuration(view.sum.ms)} />
+              <Figure testId="total-time" label="time practiced" value={formatDuration(view.sum.ms)} />
               <Figure testId="total-chars" label="characters typed" value={view.sum.chars.toLocaleString('en-US')} />
-              <Figure testId="total-runs" label="runs" value={view.sum.runs.toLocaleString('en-US')} />
+              <Figure testId="total-runs" label="texts typed" value={view.sum.runs.toLocaleString('en-US')} />
               <Figure testId="best-wpm" label="best WPM" value={String(view.sum.bestWpm)} />
             </div>
           </Section>
@@ -122,7 +146,7 @@ export function ProgressScreen() {
             aside={
               <Link to="/practice" className={practiceButton}>
                 <Target size={18} aria-hidden />
-                Practise weak keys
+                Practice weak keys
               </Link>
             }
           >

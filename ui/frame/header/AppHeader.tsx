@@ -16,7 +16,8 @@ function Logo() {
   return (
     // A press animation would make the wrapper a Tab stop of its own; the link inside is the one.
     <motion.div tabIndex={-1} whileHover={{ scale: 1.05 }} whileTap={{ scale: 0.95 }} transition={{ type: 'spring', stiffness: 400, damping: 10 }}>
-      <Link to="/" className="group flex items-center gap-2" aria-label="Clavora home">
+      {/* The name starts with the words shown, so a speech user who says them reaches the link. */}
+      <Link to="/" className="group flex items-center gap-2" aria-label="Clavora by zerin, home">
         <span className="relative block w-10 shrink-0">
           <span className="absolute inset-0 rounded-xl bg-linear-to-br from-indigo-600 to-purple-600 opacity-50 blur transition-opacity duration-300 group-hover:opacity-70" />
           <img src="/logo512.png" alt="Clavora Logo" className="relative w-10" />
@@ -24,7 +25,7 @@ function Logo() {
         <span className="flex flex-col">
           <span className="animate-logo-gradient font-big-shoulders-stencil bg-linear-to-r from-indigo-400 to-purple-400 bg-clip-text text-2xl leading-tight font-bold text-transparent">
             Clavora
-          </span>
+          </span>{' '}
           <span className="-mt-2 self-end font-tektur text-xs text-gray-400">by zerin</span>
         </span>
       </Link>

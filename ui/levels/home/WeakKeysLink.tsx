@@ -19,7 +19,7 @@ export function WeakKeysLink() {
       className="mt-6 inline-flex items-center gap-2 rounded-lg border border-indigo-500/40 bg-gray-900/60 px-4 py-2 text-sm text-indigo-200 hover:bg-gray-800 hover:text-white"
     >
       <Target size={16} aria-hidden />
-      Practise weak keys
+      Practice weak keys
     </Link>
   );
 }

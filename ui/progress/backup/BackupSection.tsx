@@ -302,7 +302,7 @@ function RestoreChoice(props: {
   const file = progressCounts(props.backup.data, localDay, props.backup.statistics);
   const leftOut = leftOutNote(props.backup.leftOut);
   const options: Array<{ mode: RestoreMode; title: string; text: string }> = [
-    { mode: 'merge', title: 'Merge', text: 'Keep the better record of each level and chapter, and every run of both in the statistics.' },
+    { mode: 'merge', title: 'Merge', text: 'Keep the better record of each level and chapter, and every text typed in either in the statistics.' },
     { mode: 'replace', title: 'Replace', text: "Use the file as it is: this computer's levels, stories and statistics are removed and the file's put in their place." },
   ];
   return (

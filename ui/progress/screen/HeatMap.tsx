@@ -1,6 +1,5 @@
-import { useMemo, useState } from 'react';
-import { VirtualKeyboard, type CapPaint } from '../../practice/VirtualKeyboard';
-import type { KeyCap } from '../../practice/keyboardLayout';
+import { useId, useMemo, useRef, useState, useSyncExternalStore, type CSSProperties, type KeyboardEvent } from 'react';
+import { NARROW_BELOW, layoutRows, type KeyCap, type KeyWidth } from '../../practice/keyboardLayout';
 import {
   HEAT_STEPS,
   combineFigures,
@@ -12,10 +11,29 @@ import {
   type HeatMode,
   type KeyFigures,
 } from '../logic/keyFigures';
+import { firstCell, moveIn, moveOfKey, type GridKey, type GridPlace } from '../logic/keyGrid';
 
-const NEUTRAL: Pick<CapPaint, 'fill' | 'ink'> = { fill: '#374151', ink: '#9ca3af' };
+const NEUTRAL = { fill: '#374151', ink: '#9ca3af' } as const;
 
-/** The characters a cap types: its own, its shifted one, and a letter's capital (folded already). */
+/** Widths in key units: the on-screen keyboard's 48, 80 and 256 px. */
+const UNITS: Record<KeyWidth, number> = { normal: 1, wide: 80 / 48, space: 256 / 48 };
+/** Space between keys in a row, px. */
+const GAP = 2;
+/** Label sizes: the keyboard's small and extra-small text, shrinking with the keys. */
+const LABEL_SIZE = 'min(0.875rem, calc(var(--key-unit) * 0.34))';
+const PAIR_SIZE = 'min(0.75rem, calc(var(--key-unit) * 0.28))';
+
+// The map follows the window both ways: compact below the narrow width, full from it. It has no
+// layout button, so unlike the typing keyboard it never keeps the compact layout by choice.
+const narrowQuery = `(max-width: ${NARROW_BELOW - 0.02}px)`;
+const subscribeNarrow = (onChange: () => void) => {
+  const list = window.matchMedia(narrowQuery);
+  list.addEventListener('change', onChange);
+  return () => list.removeEventListener('change', onChange);
+};
+const isNarrow = () => window.matchMedia(narrowQuery).matches;
+
+/** The characters a cap types: its own and its shifted one (a letter's capital is folded already). */
 function capKeys(cap: KeyCap): string[] {
   return cap.sub ? [cap.value, cap.sub] : [cap.value];
 }
@@ -25,10 +43,34 @@ function capName(cap: KeyCap): string {
   return cap.sub ? `${cap.value} ${cap.sub}` : keyName(cap.value);
 }
 
-export function HeatMap({ figures, medianTime }: { figures: readonly KeyFigures[]; medianTime: number | null; selectedKey?: string | null; onSelectKey?: (key: string) => void }) {
+/** Only keys that type a character have figures; the others are drawn for the shape alone. */
+const hasFigures = (cap: KeyCap) => [...cap.value].length === 1;
+
+export interface HeatMapProps {
+  figures: readonly KeyFigures[];
+  medianTime: number | null;
+  /** The key whose figures are looked at (a cap's own character, lower case), or null. */
+  selectedKey: string | null;
+  onSelectKey: (key: string) => void;
+}
+
+/**
+ * The keyboard coloured by each key's figures. Keyboard users reach it with one Tab and move
+ * through it with the arrow keys, Home and End (a grid with one focusable cap); the cap moved to
+ * or clicked is the selected key.
+ */
+export function HeatMap({ figures, medianTime, selectedKey, onSelectKey }: HeatMapProps) {
   const [mode, setMode] = useState<HeatMode>('accuracy');
-  const [inspected, setInspected] = useState<KeyCap | null>(null);
+  const [pointed, setPointed] = useState<KeyCap | null>(null);
+  const narrow = useSyncExternalStore(subscribeNarrow, isNarrow);
+  const rows = layoutRows(narrow ? 'compact' : 'full');
   const byKey = useMemo(() => new Map(figures.map((f) => [f.key, f])), [figures]);
+  const grid = useMemo<GridKey[][]>(() => rows.map((row) => row.map((cap) => ({ units: UNITS[cap.width], cell: hasFigures(cap) }))), [rows]);
+  // The widest row in units and the most gaps in a row: what the box must hold across.
+  const widest = Math.max(...rows.map((row) => row.reduce((sum, cap) => sum + UNITS[cap.width], 0)));
+  const gaps = Math.max(...rows.map((row) => row.length - 1)) * GAP;
+  const box = useRef<HTMLDivElement>(null);
+  const detailId = useId();
 
   const capFigures = (cap: KeyCap): KeyFigures | null =>
     combineFigures(
@@ -36,16 +78,34 @@ export function HeatMap({ figures, medianTime }: { figures: readonly KeyFigures[
       capKeys(cap).flatMap((k) => byKey.get(k) ?? []),
     );
 
-  const paint = (cap: KeyCap): CapPaint | null => {
-    // Only keys that type a character have figures; the others stay plain.
-    if ([...cap.value].length !== 1) return null;
-    const f = capFigures(cap);
-    const step = heatStep(f, mode, medianTime);
-    const look = step === null ? NEUTRAL : HEAT_STEPS[step]!;
-    return { fill: look.fill, ink: look.ink, label: describeKey(f, capName(cap)) };
+  const placeOf = (key: string | null): GridPlace | null => {
+    if (key === null) return null;
+    for (let row = 0; row < rows.length; row++) {
+      const col = rows[row]!.findIndex((cap) => hasFigures(cap) && cap.value === key);
+      if (col !== -1) return { row, col };
+    }
+    return null;
+  };
+  // The one cap in the Tab order: the selected key's, else the first. A key the compact layout
+  // lacks (a digit, after the window narrowed) stays selected, and the first cap takes the Tab.
+  const selected = placeOf(selectedKey);
+  const active = selected ?? firstCell(grid);
+
+  const select = (place: GridPlace) => {
+    const cap = rows[place.row]![place.col]!;
+    onSelectKey(cap.value);
+    box.current?.querySelector<HTMLElement>(`[data-row="${place.row}"][data-col="${place.col}"]`)?.focus();
   };
 
-  const detail = inspected ? describeKey(capFigures(inspected), capName(inspected)) : 'Point at a key or move the focus to it to see its figures.';
+  const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
+    const move = moveOfKey(e.key, e.ctrlKey || e.metaKey);
+    if (!move || !active) return;
+    e.preventDefault();
+    select(moveIn(grid, active, move));
+  };
+
+  const shown = pointed ?? (selected ? rows[selected.row]![selected.col]! : null);
+  const detail = shown ? describeKey(capFigures(shown), capName(shown)) : 'Point at a key, or select one with the arrow keys, to see its figures.';
   const toggle = (m: HeatMode, text: string) => (
     <button
       type="button"
@@ -57,17 +117,93 @@ export function HeatMap({ figures, medianTime }: { figures: readonly KeyFigures[
     </button>
   );
 
+  // One key unit: 48 px where there is room, less where the box is narrower, so the widest row
+  // always fits (container units of the keys' box).
+  const unit = `min(3rem, (100cqw - ${gaps}px) / ${widest.toFixed(4)})`;
+
   return (
     <div>
       <div className="mb-4 flex flex-wrap items-center justify-between gap-3">
-        <div role="group" aria-label="Colour keys by" className="flex gap-1 rounded-lg border border-gray-700 bg-gray-800 p-1">
+        <div role="group" aria-label="Color keys by" className="flex gap-1 rounded-lg border border-gray-700 bg-gray-800 p-1">
           {toggle('accuracy', 'Accuracy')}
           {toggle('speed', 'Speed')}
         </div>
         <Legend mode={mode} />
       </div>
-      <VirtualKeyboard map={{ paint, onInspect: setInspected }} />
-      <p data-testid="heat-detail" aria-live="polite" className="mt-3 min-h-6 text-center text-sm text-gray-300">
+      <div data-heat-map data-layout={narrow ? 'compact' : 'full'} className="mx-auto w-full max-w-4xl rounded-xl border border-gray-700/50 bg-gray-900/70 p-3 shadow-lg shadow-black/20 md:p-6">
+        <div
+          ref={box}
+          role="grid"
+          aria-label={`Keyboard heat map by ${mode}`}
+          aria-describedby={detailId}
+          onKeyDown={onKeyDown}
+          className="@container flex flex-col items-center gap-1.5"
+          style={{ '--key-unit': unit } as CSSProperties}
+        >
+          {rows.map((row, r) => (
+            <div key={r} role="row" className="flex justify-center" style={{ gap: GAP }}>
+              {row.map((cap, c) => {
+                const width = `calc(var(--key-unit) * ${UNITS[cap.width].toFixed(4)})`;
+                if (!hasFigures(cap)) {
+                  return (
+                    <div
+                      key={c}
+                      aria-hidden
+                      data-key={cap.value}
+                      style={{ width, fontSize: LABEL_SIZE }}
+                      className="flex h-(--key-unit) shrink-0 items-center justify-center rounded-md border border-gray-700 bg-gray-800 font-mono text-gray-400"
+                    >
+                      {cap.label}
+                    </div>
+                  );
+                }
+                const f = capFigures(cap);
+                const step = heatStep(f, mode, medianTime);
+                const look = step === null ? NEUTRAL : HEAT_STEPS[step]!;
+                const label = describeKey(f, capName(cap));
+                const isActive = active?.row === r && active.col === c;
+                const isSelected = selected?.row === r && selected.col === c;
+                return (
+                  <div
+                    key={c}
+                    role="gridcell"
+                    tabIndex={isActive ? 0 : -1}
+                    aria-selected={isSelected}
+                    aria-label={label}
+                    title={label}
+                    data-key={cap.value}
+                    data-fill={look.fill}
+                    data-selected={isSelected ? 'true' : undefined}
+                    data-row={r}
+                    data-col={c}
+                    onClick={() => select({ row: r, col: c })}
+                    onFocus={() => {
+                      if (!isSelected) onSelectKey(cap.value);
+                    }}
+                    onMouseEnter={() => setPointed(cap)}
+                    onMouseLeave={() => setPointed(null)}
+                    style={{ width, backgroundColor: look.fill, color: look.ink }}
+                    className={`relative flex h-(--key-unit) shrink-0 cursor-pointer items-center justify-center rounded-md border border-white/15 font-mono outline-none select-none focus-visible:ring-2 focus-visible:ring-indigo-300 focus-visible:ring-offset-2 focus-visible:ring-offset-gray-900 ${
+                      isSelected ? 'z-10 font-bold outline-3 outline-offset-1 outline-white' : ''
+                    }`}
+                  >
+                    {cap.sub ? (
+                      <span className="flex flex-col items-center leading-none" style={{ fontSize: PAIR_SIZE }}>
+                        <span>{cap.label}</span>
+                        <span className="mt-0.5 opacity-80">{cap.sub}</span>
+                      </span>
+                    ) : (
+                      <span style={{ fontSize: LABEL_SIZE }}>{cap.label}</span>
+                    )}
+                    {isSelected && <span aria-hidden className="absolute right-0.5 bottom-0.5 h-1.5 w-1.5 rounded-full bg-current" />}
+                  </div>
+                );
+              })}
+            </div>
+          ))}
+        </div>
+      </div>
+      <p id={detailId} data-testid="heat-detail" className="mt-3 min-h-6 text-center text-sm text-gray-300">
         {detail}
       </p>
       <details className="mt-3 text-sm text-gray-300">

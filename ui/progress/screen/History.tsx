@@ -20,7 +20,7 @@ function dayNote(d: DayPoint): string {
 
 function Filters({ filter, onFilter }: { filter: RunFilter; onFilter: (f: RunFilter) => void }) {
   return (
-    <div role="group" aria-label="Show runs of" className="flex flex-wrap gap-2" data-testid="history-filters">
+    <div role="group" aria-label="Show texts of" className="flex flex-wrap gap-2" data-testid="history-filters">
       {RUN_FILTERS.map((f) => (
         <button
           key={f.filter}
@@ -43,10 +43,10 @@ function Period({ title, f, testId }: { title: string; f: PeriodFigures; testId:
     <div data-testid={testId} className="rounded-xl border border-gray-700 bg-gray-800/60 p-4">
       <h3 className="mb-2 text-sm font-semibold text-gray-200">{title}</h3>
       {f.runs === 0 ? (
-        <p className="text-sm text-gray-400">No runs yet.</p>
+        <p className="text-sm text-gray-400">No texts yet.</p>
       ) : (
         <dl className="grid grid-cols-2 gap-x-4 gap-y-1 text-sm">
-          <dt className="text-gray-400">Runs</dt>
+          <dt className="text-gray-400">Texts</dt>
           <dd className="text-right text-gray-100">{f.runs.toLocaleString('en-US')}</dd>
           <dt className="text-gray-400">Time</dt>
           <dd className="text-right text-gray-100">{formatDuration(f.ms)}</dd>
@@ -77,7 +77,7 @@ function BestCard({ best }: { best: Best | null }) {
           <p className="text-sm text-gray-400">{bestText(best)}</p>
         </>
       ) : (
-        <p className="text-sm text-gray-400">No runs yet.</p>
+        <p className="text-sm text-gray-400">No texts yet.</p>
       )}
     </div>
   );
@@ -131,7 +131,7 @@ export function History({ layout, today, dayOf }: { layout: LayoutStats; today: 
     <div>
       <div className="mb-5 flex flex-wrap items-center justify-between gap-3">
         <Filters filter={filter} onFilter={setFilter} />
-        {filter !== 'all' && <p className="text-xs text-gray-400">Runs older than the latest 5,000 keep no place, so they show under All only.</p>}
+        {filter !== 'all' && <p className="text-xs text-gray-400">Texts older than the latest 5,000 keep no place, so they show under All only.</p>}
       </div>
       <div className="mb-6 grid grid-cols-1 gap-4 md:grid-cols-3">
         <Period title="Today" f={view.periods.today} testId="period-today" />
@@ -140,16 +140,16 @@ export function History({ layout, today, dayOf }: { layout: LayoutStats; today: 
       </div>
       {n === 0 ? (
         <p data-testid="history-none" className="text-gray-400">
-          No {kind}runs yet.
+          No {kind}texts yet.
         </p>
       ) : (
         <div className="grid grid-cols-1 gap-8 lg:grid-cols-2">
           <div data-testid="history-runs">
-            <h3 className="mb-1 text-sm font-semibold text-gray-200">Per run (last {n === 1 ? 'run' : `${n} runs`})</h3>
+            <h3 className="mb-1 text-sm font-semibold text-gray-200">Per text (last {n === 1 ? 'text' : `${n} texts`})</h3>
             <p className="mb-3 text-xs text-gray-400">Latest: {last ? `${last.wpm} WPM, ${last.acc}%, ${last.where}` : 'none'}</p>
             <LineChart
               testId="chart-run-speed"
-              label={`Speed of the last ${plural(n, 'run', 'runs')}, in WPM`}
+              label={`Speed of the last ${plural(n, 'text', 'texts')}, in WPM`}
               unit="WPM"
               points={view.runPoints}
               series={view.runWpm}
@@ -158,7 +158,7 @@ export function History({ layout, today, dayOf }: { layout: LayoutStats; today: 
             <div className="mt-6" />
             <LineChart
               testId="chart-run-accuracy"
-              label={`Accuracy of the last ${plural(n, 'run', 'runs')}, in percent`}
+              label={`Accuracy of the last ${plural(n, 'text', 'texts')}, in percent`}
               unit="%"
               points={view.runPoints}
               series={view.runAcc}
@@ -167,7 +167,7 @@ export function History({ layout, today, dayOf }: { layout: LayoutStats; today: 
           </div>
           <div data-testid="history-days">
             <h3 className="mb-1 text-sm font-semibold text-gray-200">Per day (last {DAYS_SHOWN} days)</h3>
-            <p className="mb-3 text-xs text-gray-400">Mean of each day's runs; days without practice are left blank.</p>
+            <p className="mb-3 text-xs text-gray-400">Mean of each day's texts; days without practice are left blank.</p>
             <LineChart
               testId="chart-day-speed"
               label={`Mean speed per day over the last ${DAYS_SHOWN} days, in WPM`}

@@ -60,7 +60,7 @@ export function summaryLines(s: BackupSummary): string[] {
   return [
     `${plural(s.levelsCompleted, 'level', 'levels')} completed${s.levelsInProgress > 0 ? `, ${s.levelsInProgress} in progress` : ''}`,
     `${plural(s.chaptersCompleted, 'chapter', 'chapters')} completed`,
-    `${plural(s.runs, 'run', 'runs')} in the statistics`,
+    `${plural(s.runs, 'text typed', 'texts typed')} in the statistics`,
     ...(s.texts > 0 ? [`${plural(s.texts, 'text', 'texts')} of your own`] : []),
     ...(s.tests > 0 ? [`${plural(s.tests, 'speed test', 'speed tests')}`] : []),
   ];
