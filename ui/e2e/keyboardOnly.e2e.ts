@@ -138,7 +138,7 @@ describe('keyboard only', () => {
   it('walks the progress screen: the heat map is one stop moved with the arrows, the backup a few Tabs on, the drill by Enter', async () => {
     const { page, context } = await open('/progress', { storage: { keyStats: keyStatsFixture({ runs: 40 }) } });
     page.setDefaultTimeout(120_000);
-    await page.getByRole('grid').waitFor();
+    await page.getByRole('grid', { name: /Keyboard heat map/ }).waitFor();
 
     const before = await tabTo(page, (f) => f.name === 'Practice weak keys');
     expect(before).toEqual(['a:Clavora by zerin, home', 'a:Home', 'a:Stories', 'a:Progress', 'button:Social', 'a:ZERIN']);

@@ -118,7 +118,7 @@ describe('progress screen', () => {
 
   it('the heat map is one Tab stop, and the arrow keys, Home and End move the selected key', async () => {
     const { page, context } = await open('/progress', { storage: { keyStats: keyStatsFixture({ runs: 40 }) } });
-    const grid = page.getByRole('grid');
+    const grid = page.getByRole('grid', { name: /Keyboard heat map/ });
     await grid.waitFor();
     const focusedKey = () => page.evaluate(() => document.activeElement?.getAttribute('data-key') ?? `(${document.activeElement?.tagName})`);
     const selected = () => grid.locator('[aria-selected="true"]').getAttribute('data-key');
