@@ -66,7 +66,7 @@ describe('backing up and restoring in the page', { timeout: 180_000 }, () => {
     await page.evaluate(() => localStorage.clear());
     await choose(page, file.path);
     const summary = page.getByTestId('restore-summary');
-    await expect.poll(() => summary.textContent()).toBe('1 level completed, 2 in progress1 chapter completed3 texts in the statistics');
+    await expect.poll(() => summary.textContent()).toBe('1 level completed, 2 in progress1 chapter completed3 texts typed in the statistics');
     expect(await page.getByRole('radio', { name: 'Merge' }).isChecked()).toBe(true);
     await page.getByTestId('restore-confirm').click();
     await expect.poll(() => page.getByTestId('restore-status').textContent()).toContain('Progress restored from full.json (merged).');
@@ -185,7 +185,7 @@ describe('backing up and restoring in the page', { timeout: 180_000 }, () => {
     writeFileSync(path, `{"format":"clavora-progress","version":1,"savedAt":"2026-01-01T00:00:00.000Z","app":"0.1.0","data":{"typingProgress":${levels},"storyProgress":{"no such tale":{"chapter-1":{"completed":true}}}}}`);
     await choose(page, path);
     await page.getByTestId('restore-choice').waitFor();
-    expect(await page.getByTestId('restore-summary').textContent()).toBe('1 level completed0 chapters completed0 texts in the statistics');
+    expect(await page.getByTestId('restore-summary').textContent()).toBe('1 level completed0 chapters completed0 texts typed in the statistics');
     expect(await page.getByTestId('restore-left-out').textContent()).toBe(
       // Members named by numbers come first, in order, as in any object read from JSON.
       '6 entries of the file cannot be used and will be left out: level 0 (there is no such level); level 2 (its "accuracy" is 150.5, not a number from 0 to 100); level 3 (its "wpm" holds a number too large to keep); level 999 (there is no such level); level "__proto__" (there is no such level); the story "no such tale" (there is no such story).',
@@ -215,7 +215,7 @@ describe('backing up and restoring in the page', { timeout: 180_000 }, () => {
     const seen = await page.evaluate(() => (window as unknown as { progressSeen: number[] }).progressSeen);
     // The page drew between slices: the bar moved on while the file was being read.
     expect(seen.some((v) => v > 0 && v < 100)).toBe(true);
-    expect(await page.getByTestId('restore-summary').textContent()).toBe('0 levels completed0 chapters completed100000 texts in the statistics');
+    expect(await page.getByTestId('restore-summary').textContent()).toBe('0 levels completed0 chapters completed100000 texts typed in the statistics');
     await page.getByTestId('restore-confirm').click();
     await expect.poll(() => page.getByTestId('restore-status').textContent(), { timeout: 60_000 }).toContain('Progress restored from many-runs.json (merged).');
     const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('keyStats')!) as { layouts: { us: { runs: unknown[]; days: Record<string, number[]> } } });

@@ -170,7 +170,7 @@ describe('the summary of a backup', () => {
     const summary = summarizeBackup(backup);
     expect(summary).toMatchObject({ levelsCompleted: 2, levelsInProgress: 1, chaptersCompleted: 2, app: '0.1.0' });
     expect(summary.savedAt.toISOString()).toBe(T1);
-    expect(summaryLines(summary)).toEqual(['2 levels completed, 1 in progress', '2 chapters completed', '4 texts in the statistics']);
-    expect(summaryLines(summarizeBackup(backupOf({})))).toEqual(['0 levels completed', '0 chapters completed', '0 texts in the statistics']);
+    expect(summaryLines(summary)).toEqual(['2 levels completed, 1 in progress', '2 chapters completed', '4 texts typed in the statistics']);
+    expect(summaryLines(summarizeBackup(backupOf({})))).toEqual(['0 levels completed', '0 chapters completed', '0 texts typed in the statistics']);
   });
 });
