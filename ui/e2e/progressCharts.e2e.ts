@@ -80,10 +80,10 @@ describe('progress charts', { timeout: 180_000 }, () => {
     // Drills only: the one place a drill has.
     await page.getByTestId('history-filters').getByRole('button', { name: 'Drills' }).click();
     expect(await page.getByTestId('history-filters').getByRole('button', { name: 'Drills' }).getAttribute('aria-pressed')).toBe('true');
-    await expect.poll(() => page.getByTestId('history-none').textContent()).toBe('No drill runs yet.');
+    await expect.poll(() => page.getByTestId('history-none').textContent()).toBe('No drill texts yet.');
     await page.getByTestId('history-filters').getByRole('button', { name: 'Stories' }).click();
     const stories = runs.filter((r) => r[1].includes(', chapter '));
-    await expect.poll(() => page.getByTestId('history-runs').locator('h3').textContent()).toBe(`Per run (last ${stories.length} runs)`);
+    await expect.poll(() => page.getByTestId('history-runs').locator('h3').textContent()).toBe(`Per text (last ${stories.length} texts)`);
     await page.getByTestId('chart-run-speed').locator('[data-chart]').focus();
     await expect.poll(() => page.getByTestId('chart-run-speed').getByTestId('chart-announcement').textContent()).toContain(stories.at(-1)![1]);
     await context.close();
@@ -100,7 +100,7 @@ describe('progress charts', { timeout: 180_000 }, () => {
       const d = new Date();
       return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
     }));
-    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toMatch(/^\w+day, \w+ \d+, \d{4}: .*runs?, mean \d+ WPM, [\d.]+%$/);
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toMatch(/^\w+day, \w+ \d+, \d{4}: .*texts?, mean \d+ WPM, [\d.]+%$/);
 
     await page.keyboard.press('ArrowLeft');
     const weekBefore = await activeData(page, 'data-day');
@@ -126,7 +126,7 @@ describe('progress charts', { timeout: 180_000 }, () => {
     const panel = page.getByTestId('key-trend');
     await panel.waitFor();
     await page.getByTestId('key-trend-select').selectOption('q');
-    await expect.poll(() => page.getByTestId('key-trend-summary').textContent()).toMatch(/^Q in its last 40 runs: latest \d+ ms per press \(\d+ WPM equivalent\)/);
+    await expect.poll(() => page.getByTestId('key-trend-summary').textContent()).toMatch(/^Q in its last 40 texts: latest \d+ ms per press \(\d+ WPM equivalent\)/);
     expect(await panel.getByText(/Your median over all keys: \d+ ms/).count()).toBe(1);
     await page.getByTestId('key-goal').fill('60');
     await panel.getByRole('button', { name: 'Set goal' }).click();

@@ -146,7 +146,7 @@ export function KeyTrend({ runs, medianMs, selectedKey, onSelectKey, dayOf }: Ke
               onClick={() => setSpan(s)}
               className={`rounded-lg border px-3 py-1.5 text-sm ${span === s ? 'border-indigo-400 bg-indigo-500/20 text-white' : 'border-gray-700 bg-gray-800 text-gray-300 hover:bg-gray-700'}`}
             >
-              {s === 'runs' ? 'Per run' : 'Per day'}
+              {s === 'runs' ? 'Per text' : 'Per day'}
             </button>
           ))}
         </div>
@@ -179,12 +179,12 @@ export function KeyTrend({ runs, medianMs, selectedKey, onSelectKey, dayOf }: Ke
         <p className="text-gray-400">Choose a key here, on the heat map or among the weakest keys to see how it has changed.</p>
       ) : view.count === 0 ? (
         <p data-testid="key-trend-none" className="text-gray-400">
-          {name} has no runs with per-key figures yet: the latest 300 runs keep them.
+          {name} has no texts with per-key figures yet: the latest 300 texts keep them.
         </p>
       ) : (
         <>
           <p data-testid="key-trend-summary" className="mb-4 text-sm text-gray-300">
-            {name} in its last {view.count === 1 ? 'run' : `${view.count} runs`}
+            {name} in its last {view.count === 1 ? 'text' : `${view.count} texts`}
             {view.latest?.ms != null && (
               <>
                 : latest {Math.round(view.latest.ms)} ms per press ({msToWpm(view.latest.ms)} WPM equivalent), {view.latest.accuracy.toFixed(1)}% accurate
@@ -195,7 +195,7 @@ export function KeyTrend({ runs, medianMs, selectedKey, onSelectKey, dayOf }: Ke
           <div className="grid grid-cols-1 gap-8 lg:grid-cols-2">
             <LineChart
               testId="chart-key-speed"
-              label={`Time per press of ${name}, ${span === 'runs' ? 'per run' : 'per day'}, in milliseconds`}
+              label={`Time per press of ${name}, ${span === 'runs' ? 'per text' : 'per day'}, in milliseconds`}
               unit="ms"
               points={view.points}
               series={view.speed}
@@ -204,7 +204,7 @@ export function KeyTrend({ runs, medianMs, selectedKey, onSelectKey, dayOf }: Ke
             />
             <LineChart
               testId="chart-key-accuracy"
-              label={`Accuracy of ${name}, ${span === 'runs' ? 'per run' : 'per day'}, in percent`}
+              label={`Accuracy of ${name}, ${span === 'runs' ? 'per text' : 'per day'}, in percent`}
               unit="%"
               points={view.points}
               series={view.accuracy}

@@ -17,7 +17,7 @@ const DAY_LABELS = ['Mon', '', 'Wed', '', 'Fri', '', 'Sun'];
 /** A day in words: its date, then what was practiced. */
 export function dayText(d: DayPoint): string {
   if (d.runs === 0) return `${dayLong(d.day)}: no practice`;
-  const runs = `${d.runs} ${d.runs === 1 ? 'run' : 'runs'}`;
+  const runs = `${d.runs} ${d.runs === 1 ? 'text' : 'texts'}`;
   return `${dayLong(d.day)}: ${formatDuration(d.minutes * 60000)}, ${runs}, mean ${Math.round(d.wpm ?? 0)} WPM, ${(d.accuracy ?? 0).toFixed(1)}%`;
 }
 
