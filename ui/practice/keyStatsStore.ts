@@ -1,4 +1,4 @@
-import { createKeyStatsStore, KEY_STATS_KEY, type DayOf } from './logic/keyStats';
+import { createKeyStatsStore, KEY_STATS_KEY, LAYOUT, type DayOf } from './logic/keyStats';
 import type { RunKeyFigures } from './logic/keyRecorder';
 import { shownPercent, type SublevelResult } from './logic/engine';
 import { pageStorage } from './pageStorage';
@@ -35,9 +35,10 @@ export interface FinishedRun {
   readonly where: string;
 }
 
-/** Adds a finished run and its per-key figures to the statistics. */
-export function recordFinishedRun(keys: RunKeyFigures, run: FinishedRun): boolean {
-  return keyStatsStore.record({
+/** Adds a finished run and its per-key figures to the statistics of the layout it was typed on. */
+export function recordFinishedRun(keys: RunKeyFigures, run: FinishedRun, layout = LAYOUT): boolean {
+  return keyStatsStore.record(
+    {
     at: new Date(run.endTime).toISOString(),
     where: run.where,
     ms: Math.max(0, run.endTime - run.startTime),
@@ -45,5 +46,7 @@ export function recordFinishedRun(keys: RunKeyFigures, run: FinishedRun): boolea
     acc: shownPercent(run.result.accuracy),
     chars: run.text.length,
     keys,
-  });
+    },
+    layout,
+  );
 }
