@@ -1,5 +1,5 @@
 import { useSyncExternalStore } from 'react';
-import { layoutById, type Layout } from './logic/layoutApi';
+import { layoutById, layoutOnShape, type Layout } from './logic/layoutApi';
 import { readLayoutChoice, saveLayoutChoice, US_CHOICE, type ChoiceRead, type LayoutChoice } from './logic/layoutChoice';
 import { pageStorage } from './pageStorage';
 import { reportSaveFailure, storageProblems } from './storageProblem';
@@ -20,7 +20,7 @@ let current: CurrentLayout | null = null;
 
 function layoutOf(choice: LayoutChoice): Layout {
   // Every stored id has passed the list of layouts; US stands in should one ever go missing.
-  return layoutById(choice.id) ?? layoutById('us')!;
+  return layoutOnShape(layoutById(choice.id) ?? layoutById('us')!, choice.shape);
 }
 
 function fromRead(read: ChoiceRead): CurrentLayout {

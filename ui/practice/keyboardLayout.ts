@@ -1,7 +1,7 @@
 // The on-screen keyboard's key table and the rules that decide what it lights and shows.
 // Pure: the component draws these caps and asks these functions, nothing more.
 
-import { shapeRows, type Layout, type ShapeId } from './logic/layoutApi';
+import { layoutOnShape, shapeRows, type KeyChars, type Layout, type ShapeId } from './logic/layoutApi';
 
 export type KeyWidth = 'normal' | 'wide' | 'space';
 
@@ -44,24 +44,48 @@ const NAMED: Readonly<Record<string, { value: string; label: string }>> = {
   ContextMenu: { value: 'contextmenu', label: 'menu' },
 };
 
+const ALTGR_LAYOUTS: ReadonlySet<string> = new Set(['uk', 'de', 'fr', 'es']);
+
 const isLetter = (c: string) => c.toLowerCase() !== c.toUpperCase();
+
+/** What a dead key's cap shows: the mark it puts on the next letter. */
+const DEAD_MARKS: Readonly<Record<string, string>> = {
+  dead_acute: '´',
+  dead_grave: '`',
+  dead_circumflex: '^',
+  dead_diaeresis: '¨',
+  dead_tilde: '~',
+  dead_cedilla: '¸',
+  dead_abovering: '˚',
+  dead_caron: 'ˇ',
+};
+
+/** A level's character as a cap shows it: a dead key by its mark. */
+function shown(chars: KeyChars, level: 'base' | 'shift'): string {
+  const dead = chars.dead?.[level];
+  return dead !== undefined ? (DEAD_MARKS[dead] ?? '◌') : chars[level];
+}
 
 /** The cap of one physical key on a layout; null for a key the layout leaves empty. */
 function capOf(layout: Layout, code: string, flags: { homing?: boolean; home?: boolean; tall?: boolean }): KeyCap | null {
   const named = NAMED[code];
   const extra = { code, ...(flags.homing && { homing: true }), ...(flags.tall && { tall: true }) };
   if (named) {
-    // With AltGr levels the right Alt is AltGr, and the engine names it so.
-    const altGr = code === 'AltRight' && Object.values(layout.keys).some((k) => k.altgr !== undefined);
+    // On the European layouts the right Alt is AltGr, typed for their third characters, and the
+    // engine names it so.
+    const altGr = code === 'AltRight' && ALTGR_LAYOUTS.has(layout.id);
     return altGr ? { value: 'altgraph', label: 'alt gr', width: 'wide', ...extra } : { ...named, width: 'wide', ...extra };
   }
   if (code === 'Space') return { value: ' ', label: '', width: 'space', ...extra };
   const chars = layout.keys[code];
   if (!chars) return null;
-  const letter = isLetter(chars.base);
-  const label = letter ? chars.base.toUpperCase() : chars.base;
-  const cap: KeyCap = { value: chars.base.toLowerCase(), label, width: 'normal', ...extra };
-  if (chars.shift !== '' && chars.shift !== label) cap.sub = chars.shift;
+  const base = shown(chars, 'base');
+  const shift = shown(chars, 'shift');
+  const letter = isLetter(base);
+  const label = letter ? base.toUpperCase() : base;
+  // A dead key's value is what the engine hears from it.
+  const cap: KeyCap = { value: chars.dead?.base !== undefined ? 'dead' : base.toLowerCase(), label, width: 'normal', ...extra };
+  if (shift !== '' && shift !== label) cap.sub = shift;
   if (flags.home && letter) cap.home = true;
   return cap;
 }
@@ -79,7 +103,8 @@ const COMPACT_CODES: readonly (readonly string[])[] = [
  * three letter rows (a key of the letter block whose character is not a letter only where it sits
  * among the Q to P, A to L and Z to M keys), then Backspace, Shift, the space bar and Enter.
  */
-export function keyboardRows(layout: Layout, shape: ShapeId, name: LayoutName): readonly (readonly KeyCap[])[] {
+export function keyboardRows(chosen: Layout, shape: ShapeId, name: LayoutName): readonly (readonly KeyCap[])[] {
+  const layout = layoutOnShape(chosen, shape);
   const rows = shapeRows(shape, layout.id);
   const homes = new Map(rows.flat().map((k) => [k.code, k]));
   if (name === 'compact') {
@@ -101,7 +126,10 @@ export function keyboardRows(layout: Layout, shape: ShapeId, name: LayoutName): 
   }
   const out: KeyCap[][] = [];
   let tallAbove: Set<string> = new Set();
-  for (const row of rows) {
+  // The modifiers' row is the same on every keyboard here: Control, Alt and the system key on
+  // either side of the space bar.
+  const letterRows = rows.slice(0, -1);
+  for (const row of letterRows) {
     const caps: KeyCap[] = [];
     for (const key of row) {
       if (tallAbove.has(key.code)) continue;
@@ -112,8 +140,11 @@ export function keyboardRows(layout: Layout, shape: ShapeId, name: LayoutName): 
     tallAbove = new Set(row.filter((k) => k.tall).map((k) => k.code));
     out.push(caps);
   }
+  out.push(BOTTOM_ROW.map((code) => capOf(layout, code, {})!));
   return out;
 }
+
+const BOTTOM_ROW = ['ControlLeft', 'AltLeft', 'MetaLeft', 'Space', 'MetaRight', 'AltRight', 'ControlRight'];
 
 /** Keys that never light: Control and the system key arrive under names no cap has. */
 const NEVER_LIT = new Set(['ControlLeft', 'ControlRight', 'MetaLeft', 'MetaRight']);

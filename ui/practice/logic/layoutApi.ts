@@ -5,6 +5,8 @@ export {
   emulate,
   keyForChar,
   layoutById,
+  layoutOnShape,
+  DEAD,
   levelsFor,
   shapeRows,
   typable,
