@@ -4,6 +4,7 @@ export {
   LAYOUT_IDS,
   emulate,
   keyForChar,
+  isLayoutId,
   layoutById,
   layoutOnShape,
   DEAD,
