@@ -23,8 +23,9 @@ export default defineConfig({
         // two bytes per character, which doubled the main script's source in the page's memory.
         charset: 'ascii',
         chunkFileNames: 'assets/[name]-[hash].js',
-        // Everything but the statistics screens goes in the main script, libraries' own lazy parts too.
-        manualChunks: (id) => (/[\\/]ui[\\/]progress[\\/]|virtual:practice-words/.test(id) ? null : 'index'),
+        // Everything but the statistics screens and the levels of the layouts other than US and UK goes in
+        // the main script, libraries' own lazy parts too.
+        manualChunks: (id) => (/[\\/]ui[\\/](?:progress|layouts[\\/]generated[\\/]levels)[\\/]|virtual:practice-words/.test(id) ? null : 'index'),
         // The page names "assets/index-<hash>.css" beside "assets/index-<hash>.js".
         assetFileNames: (info) =>
           info.names.some((n) => n.endsWith('.css')) ? 'assets/index-[hash][extname]' : 'assets/[name]-[hash][extname]',

@@ -50,10 +50,12 @@ export interface KeyStroke {
 }
 
 const LEVEL_ORDER: readonly KeyLevel[] = ['base', 'shift', 'altgr', 'altgrShift'];
-// Where a character is on two keys the ISO key, absent from ANSI keyboards, loses (Colemak-DH
-// has Z on it and on B, Colemak a second minus).
+/** The key that ISO keyboards have beside the left Shift and ANSI ones lack. */
+const ISO_KEY = 'IntlBackslash';
+// Where a character is on two keys the ISO key loses (Colemak-DH has Z on it and on B, Colemak a
+// second minus).
 function codeRank(code: string): number {
-  return code === 'IntlBackslash' ? 1 : 0;
+  return code === ISO_KEY ? 1 : 0;
 }
 
 const strokes = new WeakMap<Layout, ReadonlyMap<string, KeyStroke>>();
@@ -62,7 +64,10 @@ function strokeMap(layout: Layout): ReadonlyMap<string, KeyStroke> {
   let map = strokes.get(layout);
   if (map) return map;
   const built = new Map<string, KeyStroke>();
-  const codes = Object.keys(layout.keys).sort((a, b) => codeRank(a) - codeRank(b));
+  const onAnsi = (layout.shape ?? layout.defaultShape) === 'ansi';
+  const codes = Object.keys(layout.keys)
+    .filter((code) => !(onAnsi && code === ISO_KEY))
+    .sort((a, b) => codeRank(a) - codeRank(b));
   for (const level of LEVEL_ORDER) {
     for (const code of codes) {
       const key = layout.keys[code]!;
@@ -76,7 +81,7 @@ function strokeMap(layout: Layout): ReadonlyMap<string, KeyStroke> {
   return map;
 }
 
-/** The key and modifiers that type `char` on `layout` (fewest modifiers first), or null. */
+/** The key and modifiers that type `char` on `layout` and its shape (fewest modifiers first), or null. */
 export function keyForChar(layout: Layout, char: string): KeyStroke | null {
   return strokeMap(layout).get(char) ?? null;
 }

@@ -14,7 +14,7 @@ function codeOf(c: string): string | null {
 }
 
 /** A key-pair level opens with one of its new keys doubled ("ff ff", ";; ;;"). */
-function isKeyPairLevel(level: Level): boolean {
+export function isKeyPairLevel(level: Level): boolean {
   return /^(\S)\1 /.test(level.sublevels[0]?.text ?? '');
 }
 

@@ -27,7 +27,9 @@ export interface Layout {
   /** "US QWERTY", "Dvorak", "German QWERTZ", ... */
   readonly name: string;
   readonly defaultShape: ShapeId;
-  /** Keyed by `KeyboardEvent.code`; the table for the layout's default shape. */
+  /** The keyboard shape this table is typed on; the default shape where not given. */
+  readonly shape?: ShapeId;
+  /** Keyed by `KeyboardEvent.code`; the table for `shape`. */
   readonly keys: Readonly<Record<string, KeyChars>>;
   /** Tables for the other shape where the layout's keys differ on it (Colemak-DH on ISO). */
   readonly shapeKeys?: Readonly<Partial<Record<ShapeId, Readonly<Record<string, KeyChars>>>>>;

@@ -18,7 +18,8 @@ async function load<T>(path: string): Promise<T> {
   return (await runnerImport<T>(fileURLToPath(new URL(path, import.meta.url)))).module;
 }
 
-function* texts(catalogue: readonly Level[], publicDir: string): Generator<string> {
+/** The passages and the story chapters, the texts the practice words are gathered from. */
+export function* practiceTexts(catalogue: readonly Level[], publicDir: string): Generator<string> {
   for (const level of catalogue) {
     if (level.id < FIRST_PASSAGE_LEVEL) continue;
     for (const s of level.sublevels) yield s.text;
@@ -43,7 +44,7 @@ export function practiceWords(): Plugin {
       if (id !== RESOLVED) return null;
       const { catalogue } = await load<{ catalogue: readonly Level[] }>('../content/catalogue.ts');
       const { collectWords } = await load<{ collectWords: (texts: Iterable<string>) => string[] }>('../progress/logic/drill.ts');
-      const words = collectWords(texts(catalogue, publicDir));
+      const words = collectWords(practiceTexts(catalogue, publicDir));
       return `export default ${JSON.stringify(words.join(' '))};`;
     },
   };
