@@ -54,6 +54,7 @@ function ProbePicture({ shape, probe }: { shape: ShapeId; probe: string | null }
             <span
               key={i}
               data-probe={cap.code === probe ? 'true' : undefined}
+              data-code-probe={cap.code}
               className={`block shrink-0 rounded-sm ${cap.tall ? 'h-[42px]' : 'h-5'} ${cap.width === 'space' ? 'w-24' : cap.width === 'wide' ? 'w-8' : 'w-5'} ${
                 cap.spacer ? '' : cap.code === probe ? 'bg-amber-400' : 'bg-gray-700'
               }`}

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { AnimatePresence } from 'motion/react';
 import { chooseLayout, useCurrentLayout } from './currentLayout';
 import { dismissLayoutOffer, useLayoutOffer } from './layoutOffer';
-import { layoutName } from './logic/layoutChoice';
+import { defaultShapeOf, layoutName } from './logic/layoutChoice';
 import { LayoutChooser } from './LayoutChooser';
 
 const BUTTON = 'rounded-lg bg-gray-800 px-3 py-1.5 text-sm text-gray-300 transition-colors hover:bg-gray-700';
@@ -38,8 +38,9 @@ export function LayoutOfferLine() {
   const offer = useLayoutOffer();
   const { choice, layout } = useCurrentLayout();
   if (offer === null) return null;
+  // A layout switched to comes on its usual shape, as in the chooser.
   const take = (emulate: boolean, id = choice.id) => {
-    chooseLayout({ ...choice, id, emulate });
+    chooseLayout({ id, shape: id === choice.id ? choice.shape : defaultShapeOf(id), emulate });
     dismissLayoutOffer();
   };
   return (
