@@ -71,7 +71,9 @@ describe('other layouts and shapes', () => {
     ['de', 'iso', 'full', 3, '⇧ <> Y X C V B N M ,; .: -_ ⇧'],
     ['de', 'iso', 'full', 4, 'ctrl alt cmd [space] cmd alt gr ctrl'],
     ['de', 'iso', 'compact', 0, 'Q W E R T Z U I O P Ü'],
-    ['fr', 'iso', 'compact', 1, 'Q S D F G H J K L M Ù%'],
+    ['fr', 'iso', 'compact', 1, 'Q S D F G H J K L M ù%'],
+    ['fr', 'iso', 'full', 0, '²~ &1 é2 "3 \'4 (5 -6 è7 _8 ç9 à0 )° =+ ⌫'],
+    ['de', 'iso', 'full', 0, '^° 1! 2" 3§ 4$ 5% 6& 7/ 8( 9) 0= ß? ´` ⌫'],
   ])('%s on %s, %s layout row %i reads %s', (id, shape, name, row, text) => {
     expect(layoutRows(name, id, shape)[row]!.map(show).join(' ')).toBe(text);
   });

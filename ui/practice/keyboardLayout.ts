@@ -82,7 +82,9 @@ function capOf(layout: Layout, code: string, flags: { homing?: boolean; home?: b
   const base = shown(chars, 'base');
   const shift = shown(chars, 'shift');
   const letter = isLetter(base);
-  const label = letter ? base.toUpperCase() : base;
+  // A letter whose Shift gives its capital shows the capital, as printed caps do; one whose Shift
+  // gives something else (é and 2 on AZERTY, ß and ? on QWERTZ) shows itself over that.
+  const label = letter && shift === base.toUpperCase() ? shift : base;
   // A dead key's value is what the engine hears from it.
   const cap: KeyCap = { value: chars.dead?.base !== undefined ? 'dead' : base.toLowerCase(), label, width: 'normal', ...extra };
   if (shift !== '' && shift !== label) cap.sub = shift;
