@@ -56,9 +56,9 @@ describe('on-screen keyboard on the level screen', () => {
     await eventually(() => litKeys(page), []);
     await page.keyboard.up('Control');
 
-    // a shifted character lights no cap; its capital letter lights the letter
+    // the physical key lights: Shift+1 lights the 1 key, a capital letter its letter
     await page.keyboard.press('Shift+Digit1');
-    await eventually(() => litKeys(page), []);
+    await eventually(() => litKeys(page), ['1']);
     await page.keyboard.press('Shift+KeyD');
     await eventually(() => litKeys(page), ['d']);
     await context.close();

@@ -141,9 +141,18 @@ describe('keyboard only', () => {
     await page.getByRole('grid', { name: /Keyboard heat map/ }).waitFor();
 
     const before = await tabTo(page, (f) => f.name === 'Practice weak keys');
-    expect(before).toEqual(['a:Clavora by zerin, home', 'a:Home', 'a:Stories', 'a:Progress', 'button:Social', 'a:ZERIN']);
-    await page.keyboard.press('Tab');
-    expect(await focused(page)).toMatchObject({ role: 'button', name: 'Accuracy' });
+    expect(before).toEqual([
+      'a:Clavora by zerin, home',
+      'a:Home',
+      'a:Stories',
+      'a:Your texts',
+      'a:Speed test',
+      'a:Progress',
+      'button:Social',
+      'a:ZERIN',
+      'button:Layout: US QWERTY',
+    ]);
+    await tabTo(page, (f) => f.name === 'Accuracy', { limit: 20 });
     await page.keyboard.press('Tab');
     await page.keyboard.press('Tab');
     // The map: one cap takes the Tab, named by its key and figures.
@@ -154,13 +163,14 @@ describe('keyboard only', () => {
     // Out of the map with one Tab, on to the backup in a few more.
     await page.keyboard.press('Tab');
     expect(await focused(page)).toMatchObject({ role: 'summary', name: 'Figures for every key' });
-    await tabTo(page, (f) => f.name === 'Back up progress', { limit: 12 });
+    // The sections after the map (key trend, history, calendar, tests) hold their own few stops.
+    await tabTo(page, (f) => f.name === 'Back up progress', { limit: 30 });
 
     // Back into the map with Shift+Tab: the key selected before.
-    await tabTo(page, (f) => f.role === 'gridcell', { back: true, limit: 12 });
+    await tabTo(page, (f) => f.role === 'gridcell', { back: true, limit: 30 });
     expect((await focused(page)).name).toMatch(/^Q: /);
 
-    await tabTo(page, (f) => f.name === 'Practice weak keys', { back: true, limit: 4 });
+    await tabTo(page, (f) => f.name === 'Practice weak keys', { back: true, limit: 20 });
     await page.keyboard.press('Enter');
     await page.locator('[data-typing-text]').waitFor();
     expect(path(page)).toBe('/practice');

@@ -1,7 +1,6 @@
 import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { AnimatePresence, LayoutGroup, motion } from 'motion/react';
 import { Search } from 'lucide-react';
-import { allLevels } from '../content/lookup';
 import type { Level } from '../content/types';
 import { TypewriterLoader } from '../frame/TypewriterLoader';
 import {
@@ -19,6 +18,8 @@ import { WeakKeysLink } from './home/WeakKeysLink';
 import { LevelCard } from './home/LevelCard';
 import { PreviewDialog } from './home/PreviewDialog';
 import { readStoredProgress } from './home/storedProgress';
+import { useLayoutLevels } from './useLayoutLevels';
+import { LayoutHomeOffer } from './home/LayoutHomeOffer';
 import './home/home.css';
 
 /** How long the loader plays before the list shows, every time the screen is shown. */
@@ -45,8 +46,11 @@ function EmptyNotice() {
 export function HomeScreen() {
   const [filter, setFilter] = useState<LevelFilter>('all');
   const [searchQuery, setSearchQuery] = useState('');
-  const [progress, setProgress] = useState<StoredProgress>(readStoredProgress);
-  const [isLoading, setIsLoading] = useState(true);
+  const { layout, levels } = useLayoutLevels();
+  const [progress, setProgress] = useState<StoredProgress>(() => readStoredProgress(layout));
+  const [waiting, setWaiting] = useState(true);
+  // The list waits for the loader's time and for the layout's levels, whichever is longer.
+  const isLoading = waiting || levels === null;
   const [selectedLevel, setSelectedLevel] = useState<Level | null>(null);
   const [hoveredLevelId, setHoveredLevelId] = useState<number | null>(null);
   const [isSearchFocused, setIsSearchFocused] = useState(false);
@@ -58,11 +62,18 @@ export function HomeScreen() {
   // The second reading replaces the first: whatever the store holds when the list comes is shown.
   useEffect(() => {
     const timer = setTimeout(() => {
-      setProgress(readStoredProgress());
-      setIsLoading(false);
+      setProgress(readStoredProgress(shownLayout.current));
+      setWaiting(false);
     }, LOADING_MS);
     return () => clearTimeout(timer);
   }, []);
+  // A layout chosen on this screen brings its own progress.
+  const shownLayout = useRef(layout);
+  useEffect(() => {
+    if (shownLayout.current === layout) return;
+    shownLayout.current = layout;
+    setProgress(readStoredProgress(layout));
+  }, [layout]);
 
   // Sections reveal themselves once they come into view and stay revealed. The class is added
   // directly so that revealing does not redraw the screen. Any part in view is enough: the list
@@ -81,7 +92,7 @@ export function HomeScreen() {
   // The search box shows each key at once; the list follows when the page has time, and a
   // newer key press interrupts a list still being drawn for the one before.
   const shownQuery = useDeferredValue(searchQuery);
-  const listed = useMemo(() => listLevels(allLevels(), progress, filter, shownQuery), [progress, filter, shownQuery]);
+  const listed = useMemo(() => listLevels(levels ?? [], progress, filter, shownQuery), [levels, progress, filter, shownQuery]);
 
   const onHover = useCallback((id: number, over: boolean) => {
     setHoveredLevelId((current) => (over ? id : current === id ? null : current));
@@ -136,6 +147,7 @@ export function HomeScreen() {
       <section ref={headingRef} data-testid="heading-section" className="home-reveal mx-auto mb-16 max-w-5xl text-center">
         <HomeHeading />
         <WeakKeysLink />
+        <LayoutHomeOffer />
       </section>
 
       <section ref={filterRef} data-testid="filter-section" className="home-reveal reveal-late mx-auto mb-12 max-w-5xl">

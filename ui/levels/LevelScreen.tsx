@@ -1,7 +1,11 @@
 import { useCallback, useId, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import type { Level } from '../content/types';
-import { levelByParam, nextLevel, sublevelAt } from '../content/lookup';
+import { sublevelAt } from '../content/lookup';
+import { levelAfter, levelIn } from './logic/layoutLevels';
+import { useLayoutLevels } from './useLayoutLevels';
+import { TypewriterLoader } from '../frame/TypewriterLoader';
+import type { LayoutId } from '../practice/logic/layoutApi';
 import { averages, type SublevelResult } from '../practice/logic/engine';
 import { createLevelProgressStore } from './logic/levelProgress';
 import { pageStorage } from '../practice/pageStorage';
@@ -32,8 +36,21 @@ function freshState(level: Level, sublevelIndex: number): ScreenState {
   return { level, sublevelIndex, results: [], levelComplete: false, levelAverages: NO_FIGURES };
 }
 
-/** One level, typed sublevel by sublevel from its stored resume point. */
+/** One level of the layout being learnt, typed sublevel by sublevel from its stored resume point. */
 export function LevelScreen({ levelId }: { levelId: string }) {
+  const { layout, levels, error } = useLayoutLevels();
+  if (levels === null) {
+    return (
+      <div data-screen="LevelScreen" className="flex min-h-[300px] items-center justify-center py-8">
+        {error === null ? <TypewriterLoader /> : <p className="text-gray-300">The levels of this layout could not be loaded: {error}</p>}
+      </div>
+    );
+  }
+  // Another layout is another list of levels with progress of its own: begun afresh.
+  return <LevelRun key={layout} layout={layout} levels={levels} levelId={levelId} />;
+}
+
+function LevelRun({ levelId, layout, levels }: { levelId: string; layout: LayoutId; levels: readonly Level[] }) {
   const navigate = useNavigate();
   const container = useRef<HTMLDivElement>(null);
   const store = useMemo(
@@ -43,11 +60,12 @@ export function LevelScreen({ levelId }: { levelId: string }) {
         now: Date.now,
         log: (prefix, error) => console.error(prefix, error),
         onSaveFailed: reportSaveFailure,
+        layout,
       }),
-    [],
+    [layout],
   );
 
-  const [screen, setScreenState] = useState(() => freshState(levelByParam(levelId), 0));
+  const [screen, setScreenState] = useState(() => freshState(levelIn(levels, levelId), 0));
   // Key handlers run outside rendering and read the state they act on from here.
   const current = useRef(screen);
   const setScreen = useCallback((next: ScreenState) => {
@@ -108,22 +126,22 @@ export function LevelScreen({ levelId }: { levelId: string }) {
   // a second Enter may arrive before that; it must not navigate twice.
   const leaving = useRef<string | null>(null);
   const goToNextLevel = useCallback(() => {
-    const following = nextLevel(current.current.level);
+    const following = levelAfter(levels, current.current.level);
     const to = following ? `/level/${following.id}` : '/';
     if (leaving.current === to) return;
     leaving.current = to;
     navigate(to);
-  }, [navigate]);
+  }, [navigate, levels]);
 
   // Showing a level, on first draw and whenever the route's level changes while the screen stays:
   // restart, then move to the stored resume point, all before anything of the new level is painted.
   useLayoutEffect(() => {
     leaving.current = null;
-    const level = levelByParam(levelId);
+    const level = levelIn(levels, levelId);
     const sublevelIndex = store.resumeIndex(level.id, level.sublevels.length);
     setScreen(freshState(level, sublevelIndex));
     begin(textAt(level, sublevelIndex));
-  }, [levelId, store, begin, setScreen]);
+  }, [levelId, levels, store, begin, setScreen]);
 
   const hintId = useId();
   const { level, sublevelIndex, results, levelComplete, levelAverages } = screen;

@@ -4,9 +4,10 @@ import {
   chipText,
   fitLayout,
   historyButtonText,
-  isLit,
+  indexCaps,
+  keyboardRows,
   layoutButtonText,
-  layoutRows,
+  litBy,
   nextTheme,
   pushRecent,
   themeButtonText,
@@ -18,6 +19,8 @@ import { createSoundPlayer, type SoundPlayer } from './sound';
 import type { RunFeed } from './runFeed';
 import { chooseEffects, useEffectsMode } from './effectsMode';
 import { effectsButtonText, otherEffects } from './logic/effects';
+import { useCurrentLayout } from './currentLayout';
+import { LayoutButton, LayoutOfferLine } from './LayoutControls';
 import './VirtualKeyboard.css';
 
 const CLICK_SOUND = '/computer-keyboard-press-single-key.mp3';
@@ -69,7 +72,18 @@ const WIDTHS: Record<KeyWidth, string> = {
   space: 'w-40 md:w-64',
 };
 
+/** Two rows and the 6 px between them: the ISO Enter reaches into the row below. */
+const TALL = 'h-[86px] self-start md:h-[102px]';
+
 const spring = (stiffness: number) => ({ type: 'spring' as const, stiffness, damping: 25 });
+
+/** How a cap is drawn on a key map: its colours and what it says about the key. */
+export interface CapPaint {
+  readonly fill: string;
+  readonly ink: string;
+  /** The key's figures in words: its tooltip and its name for assistive technology. */
+  readonly label: string;
+}
 
 interface KeyProps {
   cap: KeyCap;
@@ -82,22 +96,40 @@ interface KeyProps {
   delay: number;
   /** Drawn with a ring and a dot: the key a drill is about. */
   marked: boolean;
+  paint?: CapPaint | null;
+  onInspect?: ((cap: KeyCap | null) => void) | undefined;
 }
 
 // Memoised: a key press re-renders only the caps whose lit or ripple state changes.
-const Key = memo(function Key({ cap, theme, lit, marked, rippling, press, delay }: KeyProps) {
+const Key = memo(function Key({ cap, theme, lit, marked, rippling, press, delay, paint, onInspect }: KeyProps) {
   const look = THEMES[theme];
   const colours = `${cap.home ? look.home : look.plain} ${look.lit}`;
+  const inspect = paint && onInspect ? () => onInspect(cap) : undefined;
+  if (cap.spacer) return <div aria-hidden className={`h-10 shrink-0 md:h-12 ${WIDTHS[cap.width]}`} />;
+  const leave = paint && onInspect ? () => onInspect(null) : undefined;
   return (
     <motion.div
       data-key={cap.value}
+      data-code={cap.code}
       data-lit={lit ? 'true' : undefined}
       data-marked={marked ? 'true' : undefined}
+      {...(paint && {
+        role: 'img',
+        tabIndex: 0,
+        title: paint.label,
+        'aria-label': paint.label,
+        style: { backgroundColor: paint.fill, color: paint.ink, borderColor: 'rgb(255 255 255 / 0.15)' },
+        'data-fill': paint.fill,
+        onMouseEnter: inspect,
+        onFocus: inspect,
+        onMouseLeave: leave,
+        onBlur: leave,
+      })}
       initial={{ opacity: 0, scale: 0.9 }}
       animate={{ opacity: 1, scale: 1 }}
       transition={{ ...spring(500), delay }}
       // Hover uses the separate scale/translate properties, so it composes with the entrance's transform.
-      className={`relative flex h-10 shrink-0 select-none items-center justify-center overflow-hidden rounded-md border font-mono transition-[color,background-color,border-color,box-shadow,scale,translate] duration-150 hover:-translate-y-0.5 hover:scale-105 hover:shadow-[0_4px_6px_-1px_rgba(0,0,0,0.1),0_2px_4px_-1px_rgba(0,0,0,0.06)] md:h-12 ${WIDTHS[cap.width]} ${colours} ${marked ? 'ring-2 ring-amber-300' : ''}`}
+      className={`relative flex ${cap.tall ? '' : 'h-10'} shrink-0 select-none items-center justify-center overflow-hidden rounded-md border font-mono transition-[color,background-color,border-color,box-shadow,scale,translate] duration-150 hover:-translate-y-0.5 hover:scale-105 hover:shadow-[0_4px_6px_-1px_rgba(0,0,0,0.1),0_2px_4px_-1px_rgba(0,0,0,0.06)] ${cap.tall ? TALL : 'md:h-12'} ${WIDTHS[cap.width]} ${paint ? 'outline-none focus-visible:ring-2 focus-visible:ring-white' : colours} ${marked ? 'ring-2 ring-amber-300' : ''}`}
     >
       <AnimatePresence>
         {rippling && (
@@ -112,6 +144,7 @@ const Key = memo(function Key({ cap, theme, lit, marked, rippling, press, delay 
         )}
       </AnimatePresence>
       {marked && <span aria-hidden className="absolute right-1 bottom-1 h-1.5 w-1.5 rounded-full bg-amber-300" />}
+      {cap.homing && <span aria-hidden data-homing className="absolute bottom-1 left-1/2 h-0.5 w-3 -translate-x-1/2 rounded-full bg-current opacity-70" />}
       {cap.sub ? (
         <span className="relative flex flex-col items-center text-xs leading-none">
           <span>{cap.label}</span>
@@ -183,15 +216,26 @@ export interface VirtualKeyboardProps {
   pressedKey?: string;
   /** The live run: its pressed key replaces `pressedKey` key by key. */
   feed?: RunFeed;
+  /**
+   * Draws the keyboard as a map of the keys instead: each cap painted as given (null leaves it
+   * plain), without the controls, sounds, hint or the glow that moves at rest.
+   */
+  map?: {
+    readonly paint: (cap: KeyCap) => CapPaint | null;
+    /** The cap under the pointer or holding the focus, null when it leaves. */
+    readonly onInspect?: (cap: KeyCap | null) => void;
+  };
   /** A key marked on the keyboard (the focus key of a drill), in lower case. */
   marked?: string;
 }
 
 interface Press {
   readonly key: string;
+  /** The physical key; empty when the press named none. */
+  readonly code: string;
 }
 
-const NO_PRESS: Press = { key: '' };
+const NO_PRESS: Press = { key: '', code: '' };
 const noSubscription = () => () => {};
 const noPress = () => null;
 
@@ -212,7 +256,7 @@ function pressesOf(feed: RunFeed) {
         if (key === last) return;
         last = key;
         if (key === '') return;
-        current = { key };
+        current = { key, code: feed.pressedCode() };
         listener();
       }),
   };
@@ -227,11 +271,11 @@ function usePresses(feed: RunFeed | undefined): Press | null {
  * A keyboard that lights the last key pressed, clicks on each new press and lists the recent
  * ones. Its theme, layout and list live only as long as it is shown.
  */
-export function VirtualKeyboard({ pressedKey: givenKey = '', feed, marked }: VirtualKeyboardProps) {
+export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }: VirtualKeyboardProps) {
   const effects = useEffectsMode();
   const light = effects === 'light';
   // Light effects light the keys without React (see the press painter below).
-  const painted = light && feed !== undefined;
+  const painted = light && feed !== undefined && map === undefined;
   const fed = usePresses(painted ? undefined : feed);
   const [theme, setTheme] = useState<ThemeName>('default');
   // Fitted to the window at once, so a narrow window never shows the full layout first.
@@ -239,7 +283,8 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, marked }: Vir
   const layout = fit.layout;
   const [historyShown, setHistoryShown] = useState(false);
   const [recent, setRecent] = useState<RecentKey[]>([]);
-  const [lit, setLit] = useState({ key: '', press: 0 });
+  const [lit, setLit] = useState({ key: '', code: '', press: 0 });
+  const { choice, layout: typed } = useCurrentLayout();
   const [flash, setFlash] = useState(false);
 
   // A new press is a change of the input to a non-empty value; held-key repeats leave it
@@ -253,7 +298,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, marked }: Vir
     if (pressedKey !== '') {
       const key = pressedKey.toLowerCase();
       const press = lit.press + 1;
-      setLit({ key, press });
+      setLit({ key, code: typeof input === 'string' ? '' : input.code, press });
       setRecent((list) => pushRecent(list, { id: press, key }));
       // The flash only times the ripple, which light effects leave out.
       if (!light) setFlash(true);
@@ -269,7 +314,9 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, marked }: Vir
   useEffect(() => {
     if (painted && historyShown) setRecent(painterRecent.current);
   }, [painted, historyShown]);
+  const silent = map !== undefined;
   useEffect(() => {
+    if (silent) return;
     const p = createSoundPlayer(CLICK_SOUND, 'Audio play error:');
     p.warm();
     player.current = p;
@@ -277,7 +324,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, marked }: Vir
       p.dispose();
       player.current = null;
     };
-  }, []);
+  }, [silent]);
 
   // The press painter (light effects): a press moves `data-lit` from the caps it left to the caps
   // it lights and clicks, and nothing re-renders. In software rendering a render of the keyboard
@@ -289,23 +336,23 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, marked }: Vir
     if (!painted || !feed) return;
     const presses = pressesOf(feed);
     let litCaps: readonly Element[] = [];
-    // The caps by lower-case value, found once per set of keys (a new layout brings new ones).
-    let capsOf: { box: HTMLElement; byKey: Map<string, Element[]> } | null = null;
-    const capsFor = (key: string): readonly Element[] => {
+    // The caps by physical key and by value, found once per set of keys (a new layout or shape
+    // brings new ones): a press is then a lookup.
+    let capsOf: { box: HTMLElement; index: ReturnType<typeof indexCaps<Element>> } | null = null;
+    const capsFor = (press: Press): readonly Element[] => {
       const box = keysBox.current;
       if (!box) return [];
       if (capsOf?.box !== box) {
-        const byKey = new Map<string, Element[]>();
-        for (const el of box.querySelectorAll('[data-key]')) {
-          const value = el.getAttribute('data-key')!.toLowerCase();
-          byKey.set(value, [...(byKey.get(value) ?? []), el]);
-        }
-        capsOf = { box, byKey };
+        const index = indexCaps(box.querySelectorAll('[data-key]'), (el) => ({
+          value: el.getAttribute('data-key')!,
+          code: el.getAttribute('data-code') ?? undefined,
+        }));
+        capsOf = { box, index };
       }
-      return capsOf.byKey.get(key) ?? [];
+      return litBy(capsOf.index, press.code, press.key);
     };
     let count = 0;
-    let waiting: string | null = null;
+    let waiting: Press | null = null;
     let frame = 0;
     let timer = 0;
     const light = () => {
@@ -316,11 +363,12 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, marked }: Vir
       for (const el of litCaps) el.setAttribute('data-lit', 'true');
     };
     const stop = presses.subscribe(() => {
-      const key = presses.get().key.toLowerCase();
+      const press = presses.get();
+      const key = press.key.toLowerCase();
       player.current?.play();
       painterRecent.current = pushRecent(painterRecent.current, { id: ++count, key });
       if (historyOpen.current) setRecent(painterRecent.current);
-      waiting = key;
+      waiting = { key, code: press.code };
       if (frame === 0 && timer === 0) frame = requestAnimationFrame(() => (timer = window.setTimeout(light, 0)));
     });
     return () => {
@@ -353,11 +401,15 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, marked }: Vir
   }, [layout]);
 
   const look = THEMES[theme];
-  const rows = layoutRows(layout);
+  const rows = useMemo(() => keyboardRows(typed, choice.shape, layout), [typed, choice.shape, layout]);
+  const index = useMemo(() => indexCaps(rows.flat(), (cap) => cap), [rows]);
+  const litCaps = useMemo(() => new Set(litBy(index, lit.code, lit.key)), [index, lit]);
 
   // The parts a key press leaves alone are kept as they are, so a press re-renders only the keys.
+  // A heat map has neither controls nor the hint.
   const controls = useMemo(
-    () => (
+    () =>
+      map ? null : (
         <div className="mb-3 flex items-center justify-between gap-2">
           <div className="flex gap-2">
             <ControlButton onClick={() => setHistoryShown((s) => !s)}>{historyButtonText(historyShown)}</ControlButton>
@@ -368,15 +420,17 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, marked }: Vir
             )}
           </div>
           <div className="flex gap-2">
+            <LayoutButton />
             <ControlButton onClick={() => chooseEffects(otherEffects(effects))}>{effectsButtonText(effects)}</ControlButton>
             <ControlButton onClick={() => setTheme(nextTheme)}>{themeButtonText(theme)}</ControlButton>
           </div>
         </div>
       ),
-    [historyShown, fit.narrow, layout, effects, theme],
+    [map, historyShown, fit.narrow, layout, effects, theme],
   );
   const hint = useMemo(
-    () => (
+    () =>
+      map ? null : (
         <motion.p
           aria-hidden
           initial={{ opacity: 0, y: 10 }}
@@ -387,31 +441,38 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, marked }: Vir
           Press any key to see it highlighted on the keyboard
         </motion.p>
       ),
-    [],
+    [map],
   );
 
   return (
-    <div data-virtual-keyboard data-theme={theme} data-layout={layout} className="mx-auto w-full max-w-4xl">
+    <div
+      data-virtual-keyboard
+      data-theme={theme}
+      data-layout={layout}
+      data-keyboard-layout={typed.id}
+      data-shape={choice.shape} data-map={map ? 'true' : undefined} className="mx-auto w-full max-w-4xl">
       {controls}
+      {!map && <LayoutOfferLine />}
 
-      {/* The keys and the recent ones repeat what the typing area says: hidden from readers. */}
+      {/* While typing, the keys and the recent ones repeat what the typing area says: hidden from
+          readers. As a map each key is a focusable figure, so it stays readable. */}
       {historyShown && <RecentKeys recent={recent} />}
 
       <motion.div
-        aria-hidden
+        aria-hidden={map ? undefined : true}
         initial={{ opacity: 0, y: 20 }}
         animate={{ opacity: 1, y: 0 }}
         transition={spring(300)}
         className={`relative overflow-hidden rounded-xl border p-4 backdrop-blur-xl md:p-6 ${look.frame}`}
       >
         {theme === 'neon' && <div aria-hidden className="vk-neon-light pointer-events-none absolute inset-0" />}
-        <div aria-hidden className={`vk-glow pointer-events-none absolute inset-x-0 -bottom-4 h-12 bg-linear-to-t blur-sm ${look.glow}`} />
+        {!map && <div aria-hidden className={`vk-glow pointer-events-none absolute inset-x-0 -bottom-4 h-12 bg-linear-to-t blur-sm ${look.glow}`} />}
         {/* Keyed by layout: the other layout's keys come in with their own entrance. */}
-        <div key={layout} ref={keysBox} className="relative flex flex-col items-center gap-1.5">
+        <div key={`${layout} ${typed.id} ${choice.shape}`} ref={keysBox} className="relative flex flex-col items-center gap-1.5">
           {rows.map((row, r) => (
-            <div key={r} className="flex justify-center gap-0.5">
+            <div key={r} className="flex h-10 justify-center gap-0.5 md:h-12">
               {row.map((cap, i) => {
-                const on = isLit(cap, lit.key);
+                const on = !map && litCaps.has(cap);
                 return (
                   <Key
                     key={i}
@@ -422,6 +483,8 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, marked }: Vir
                     rippling={on && flash && !light}
                     press={on ? lit.press : 0}
                     delay={0.1 + r * 0.03 + i * 0.02}
+                    paint={map?.paint(cap)}
+                    onInspect={map?.onInspect}
                   />
                 );
               })}

@@ -1,4 +1,4 @@
-import { createKeyStatsStore, KEY_STATS_KEY, type DayOf } from './logic/keyStats';
+import { createKeyStatsStore, KEY_STATS_KEY, LAYOUT, type DayOf } from './logic/keyStats';
 import type { RunFigures } from './logic/keyRecorder';
 import { shownPercent, type SublevelResult } from './logic/engine';
 import { pageStorage } from './pageStorage';
@@ -35,9 +35,10 @@ export interface FinishedRun {
   readonly where: string;
 }
 
-/** Adds a finished run and its per-key and letter-pair figures to the statistics. */
-export function recordFinishedRun({ keys, pairs }: RunFigures, run: FinishedRun): boolean {
-  return keyStatsStore.record({
+/** Adds a finished run and its per-key and letter-pair figures to the statistics of the layout it was typed on. */
+export function recordFinishedRun({ keys, pairs }: RunFigures, run: FinishedRun, layout = LAYOUT): boolean {
+  return keyStatsStore.record(
+    {
     at: new Date(run.endTime).toISOString(),
     where: run.where,
     ms: Math.max(0, run.endTime - run.startTime),
@@ -46,5 +47,7 @@ export function recordFinishedRun({ keys, pairs }: RunFigures, run: FinishedRun)
     chars: run.text.length,
     keys,
     ...(Object.keys(pairs).length > 0 && { pairs }),
-  });
+    },
+    layout,
+  );
 }

@@ -3,9 +3,10 @@ import {
   chipText,
   fitLayout,
   historyButtonText,
-  isLit,
+  indexCaps,
+  keyboardRows,
   layoutButtonText,
-  layoutRows,
+  litBy,
   nextTheme,
   pushRecent,
   themeButtonText,
@@ -13,10 +14,15 @@ import {
   type LayoutName,
   type ThemeName,
 } from './keyboardLayout';
+import { layoutById, type LayoutId, type ShapeId } from './logic/layoutApi';
 
-/** "row:index" of every cap that lights for the key. */
-function litCaps(layout: LayoutName, key: string): string[] {
-  return layoutRows(layout).flatMap((row, r) => row.flatMap((cap, i) => (isLit(cap, key) ? [`${r}:${i}`] : [])));
+const layoutRows = (name: LayoutName, id: LayoutId = 'us', shape: ShapeId = 'ansi') => keyboardRows(layoutById(id)!, shape, name);
+
+/** "row:index" of every cap that lights for a press (its code empty when the press named no key). */
+function litCaps(layout: LayoutName, key: string, code = ''): string[] {
+  const rows = layoutRows(layout);
+  const where = new Map(rows.flatMap((row, r) => row.map((cap, i) => [cap, `${r}:${i}`] as const)));
+  return litBy(indexCaps(rows.flat(), (c) => c), code, key).map((cap) => where.get(cap)!);
 }
 
 const show = (cap: KeyCap) => (cap.sub ? `${cap.label}${cap.sub}` : cap.label || '[space]');
@@ -58,6 +64,36 @@ describe('key table', () => {
   });
 });
 
+describe('other layouts and shapes', () => {
+  it.each<[LayoutId, ShapeId, LayoutName, number, string]>([
+    ['dvorak', 'ansi', 'full', 1, '⇥ \'" ,< .> P Y F G C R L /? =+ \\|'],
+    ['dvorak', 'ansi', 'compact', 1, 'A O E U I D H T N S'],
+    ['de', 'iso', 'full', 3, '⇧ <> Y X C V B N M ,; .: -_ ⇧'],
+    ['de', 'iso', 'full', 4, 'ctrl alt cmd [space] cmd alt gr ctrl'],
+    ['de', 'iso', 'compact', 0, 'Q W E R T Z U I O P Ü'],
+    ['fr', 'iso', 'compact', 1, 'Q S D F G H J K L M ù%'],
+    ['fr', 'iso', 'full', 0, '²~ &1 é2 "3 \'4 (5 -6 è7 _8 ç9 à0 )° =+ ⌫'],
+    ['de', 'iso', 'full', 0, '^° 1! 2" 3§ 4$ 5% 6& 7/ 8( 9) 0= ß? ´` ⌫'],
+  ])('%s on %s, %s layout row %i reads %s', (id, shape, name, row, text) => {
+    expect(layoutRows(name, id, shape)[row]!.map(show).join(' ')).toBe(text);
+  });
+
+  it('ISO: Enter spans two rows with its place kept below, the extra key sits beside the left Shift, bumps on F and J', () => {
+    const rows = layoutRows('full', 'uk', 'iso');
+    expect(rows[1]!.at(-1)).toMatchObject({ value: 'enter', tall: true });
+    expect(rows[2]!.at(-1)).toMatchObject({ spacer: true });
+    expect(rows[3]![1]).toMatchObject({ code: 'IntlBackslash', label: '\\', sub: '|' });
+    expect(rows.flat().filter((c) => c.homing).map((c) => c.code)).toEqual(['KeyF', 'KeyJ']);
+    expect(layoutRows('full', 'us', 'ansi').flat().some((c) => c.code === 'IntlBackslash' || c.spacer)).toBe(false);
+  });
+
+  it('Dvorak: the key at F is labelled U, lit by its code whatever character came', () => {
+    const rows = layoutRows('full', 'dvorak');
+    const lit = litBy(indexCaps(rows.flat(), (c) => c), 'KeyF', 'u');
+    expect(lit.map((c) => [c.code, c.label])).toEqual([['KeyF', 'U']]);
+  });
+});
+
 describe('lighting', () => {
   it.each<[LayoutName, string, string[]]>([
     ['full', 'shift', ['3:0', '3:11']],
@@ -77,14 +113,29 @@ describe('lighting', () => {
     ['compact', 'backspace', ['2:7']],
     ['full', 'capslock', ['2:0']],
     ['full', 'tab', ['1:0']],
-    // shifted characters and keys the keyboard lacks light nothing
+    // without a code, shifted characters and keys the keyboard lacks light nothing
     ['full', '!', []],
     ['full', '?', []],
     ['full', 'arrowleft', []],
     ['compact', '1', []],
     ['full', '', []],
-  ])('%s layout, key %j lights %j', (layout, key, caps) => {
+  ])('%s layout, key %j without a code lights %j', (layout, key, caps) => {
     expect(litCaps(layout, key)).toEqual(caps);
+  });
+
+  it.each<[LayoutName, string, string, string[]]>([
+    // the physical key lights, whatever the character: Shift+1, a symbol, twins together
+    ['full', '!', 'Digit1', ['0:1']],
+    ['full', '"', 'Quote', ['2:11']],
+    ['full', 'shift', 'ShiftRight', ['3:0', '3:11']],
+    ['full', 'alt', 'AltRight', ['4:1', '4:5']],
+    ['full', 'control', 'ControlLeft', []],
+    ['full', 'meta', 'MetaLeft', []],
+    ['full', 'f', 'ArrowLeft', []],
+    ['compact', '1', 'Digit1', []],
+    ['compact', 'F', 'KeyF', ['1:3']],
+  ])('%s layout, key %j at %s lights %j', (layout, key, code, caps) => {
+    expect(litCaps(layout, key, code)).toEqual(caps);
   });
 });
 

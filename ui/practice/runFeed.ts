@@ -8,18 +8,27 @@ import type { RunSnapshot } from './logic/engine';
  */
 export interface RunFeed {
   get(): RunSnapshot;
+  /** The physical key (KeyboardEvent.code) of the latest press; empty when the press named none. */
+  pressedCode(): string;
   subscribe(listener: () => void): () => void;
 }
 
 export interface RunFeedSource extends RunFeed {
   set(next: RunSnapshot): void;
+  /** Notes the key of a press before the snapshot it brings is set. */
+  setCode(code: string): void;
 }
 
 export function createRunFeed(initial: RunSnapshot): RunFeedSource {
   let current = initial;
+  let code = '';
   const listeners = new Set<() => void>();
   return {
     get: () => current,
+    pressedCode: () => code,
+    setCode(next) {
+      code = next;
+    },
     subscribe(listener) {
       listeners.add(listener);
       return () => listeners.delete(listener);

@@ -47,6 +47,8 @@ export function createStorageProblems() {
         reason: `the ${label.value} ("${key}") are damaged: ${why}. They are kept unchanged as “${aside}”, and ${label.fresh}.`,
       });
     },
+    /** Something the user should know about a stored value that is not about saving progress. */
+    notice: (problem: { heading: string; reason: string }): void => show(problem),
     reportSaveFailure: (error: unknown): void =>
       report(saveFailureReason(error), error instanceof StoredValueUnusable ? error.key : undefined),
     /** The problem is over (a damaged value was kept aside): the notice goes, unless another came since. */

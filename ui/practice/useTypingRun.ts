@@ -4,6 +4,10 @@ import { createSoundPlayer } from './sound';
 import { createRunFeed, type RunFeed } from './runFeed';
 import { KeyRecorder, type RunFigures } from './logic/keyRecorder';
 import { recordFinishedRun } from './keyStatsStore';
+import { currentLayout, layoutChooserOpen } from './currentLayout';
+import { typedKey } from './logic/typedKey';
+import { allLayouts, createMismatchWatch, type MismatchWatch } from './logic/layoutDetect';
+import { makeLayoutOffer, offerPending } from './layoutOffer';
 
 export interface TypingRunOptions {
   /** Text of the run the screen starts with; later runs begin through `begin`. */
@@ -85,7 +89,9 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
         const run = { text, startTime: s.startTime ?? now, endTime: now, result, where: recordAs() };
         // After the panel is drawn; the figures are read before the next run can clear them.
         const figures = recorder.runFigures(text);
-        window.setTimeout(() => recordFinishedRun(figures, run), 0);
+        // The figures go to the layout the run was typed on, even if the choice changes meanwhile.
+        const layout = currentLayout().choice.id;
+        window.setTimeout(() => recordFinishedRun(figures, run, layout), 0);
         latest.current.onFinish(result, figures);
         return;
       }
@@ -98,11 +104,33 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
     const wrongKeySound = createSoundPlayer('/wrong-key-press.mp3', 'Error playing audio:');
     wrongKeySound.warm();
     const timers = new Set<number>();
+    // Watches the system's layout against the chosen one while that is trusted; one per layout.
+    let watch: { layout: object; watch: MismatchWatch } | null = null;
 
     const onKeyDown = (event: KeyboardEvent) => {
-      if (!latest.current.active) return;
+      if (!latest.current.active || layoutChooserOpen()) return;
       const now = latest.current.clock();
-      const out = engine.keyDown(event.key, now, event.ctrlKey || event.metaKey);
+      const { choice, layout } = currentLayout();
+      const key = typedKey(
+        {
+          key: event.key,
+          code: event.code,
+          shiftKey: event.shiftKey,
+          ctrlKey: event.ctrlKey,
+          altKey: event.altKey,
+          metaKey: event.metaKey,
+          capsLock: event.getModifierState?.('CapsLock') ?? false,
+        },
+        layout,
+        choice.emulate,
+      );
+      if (!choice.emulate && offerPending() && !event.ctrlKey && !event.altKey && !event.metaKey) {
+        if (watch?.layout !== layout) watch = { layout, watch: createMismatchWatch(layout, allLayouts()) };
+        const offer = watch.watch.press({ code: event.code, key: event.key });
+        if (offer) makeLayoutOffer(offer);
+      }
+      feed.setCode(event.code ?? '');
+      const out = engine.keyDown(key, now, event.ctrlKey || event.metaKey);
       if (out.preventDefault) event.preventDefault();
       if (out.escape) {
         latest.current.onEscape();
@@ -122,6 +150,7 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
       if (out.finished) finished(out.finished, now);
     };
     const onKeyUp = () => {
+      if (layoutChooserOpen()) return;
       if (engine.keyUp()) publish(false);
     };
 
@@ -135,7 +164,7 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
       for (const id of timers) window.clearTimeout(id);
       wrongKeySound.dispose();
     };
-  }, [engine, recorder, publish, focus, finished]);
+  }, [engine, recorder, publish, focus, finished, feed]);
 
   const begin = useCallback(
     (text: string) => {
@@ -149,7 +178,7 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
     engine.reset();
     publish(true);
     focus();
-  }, [engine, recorder, publish, focus]);
+  }, [engine, recorder, publish, focus, feed]);
 
   const end = useCallback(() => {
     const now = latest.current.clock();

@@ -10,7 +10,8 @@ import { TypingText } from '../practice/TypingText';
 import { VirtualKeyboard } from '../practice/VirtualKeyboard';
 import { CompletionPanel } from '../practice/CompletionPanel';
 import { allFigures, allPairFigures, keyName } from './logic/keyFigures';
-import { drillText, focusReport, pairName, pairPlanFrom, planFrom, type DrillPlan } from './logic/drill';
+import { HOME_ROW, drillText, focusReport, homeRowOf, pairName, pairPlanFrom, planFrom, type DrillPlan } from './logic/drill';
+import { currentLayout } from '../practice/currentLayout';
 
 const WORDS = words.split(' ');
 const CAPS = shiftPartners(US_SHIFT_PAIRS);
@@ -41,7 +42,10 @@ interface Planned {
 
 /** The drill for the figures as they are now: read afresh for every drill. */
 function currentPlan(pairs: boolean): Planned {
-  const layout = layoutOf(keyStatsStore.read());
+  // The figures and home row of the layout the drill is typed on.
+  const typed = currentLayout();
+  const layout = layoutOf(keyStatsStore.read(), typed.choice.id);
+  const homeRow = homeRowOf(typed.layout.keys);
   if (pairs) {
     const figures = allPairFigures(recomputePairs(layout.pairBase, layout.runs));
     const plan = pairPlanFrom(figures, WORDS);
@@ -51,7 +55,7 @@ function currentPlan(pairs: boolean): Planned {
     }
   }
   const figures = allFigures(recomputeKeys(layout.base, layout.runs));
-  const plan = planFrom(figures);
+  const plan = { ...planFrom(figures), homeRow };
   const f = figures.find((k) => k.key === plan.focus);
   return { plan, before: f ? { presses: f.presses, misses: f.misses, ms: f.ms } : null, noPairs: pairs };
 }
@@ -61,7 +65,7 @@ function FocusLine({ planned }: { planned: Planned }) {
   if (plan.focus === null) {
     return (
       <p data-testid="drill-focus" className="text-gray-300">
-        No statistics yet, so this drill works on the <strong className="text-white">home row</strong> (A S D F G H J K L). Type a few texts
+        No statistics yet, so this drill works on the <strong className="text-white">home row</strong> ({[...(plan.homeRow ?? HOME_ROW)].join(' ').toUpperCase()}). Type a few texts
         and the drills will follow your weakest keys.
       </p>
     );

@@ -17,6 +17,8 @@ import { PracticeCalendar } from './screen/PracticeCalendar';
 import { KeyTrend } from './screen/KeyTrend';
 import { BackupSection } from './backup/BackupSection';
 import { TestResults } from './screen/TestResults';
+import { useCurrentLayout } from '../practice/currentLayout';
+import { LayoutButton } from '../practice/LayoutControls';
 
 /** Titled panel of the progress screen. Static: nothing on this screen moves at rest. */
 export function Section({ id, title, children, aside }: { id: string; title: string; children?: ReactNode; aside?: ReactNode }) {
@@ -46,6 +48,10 @@ function Heading() {
         Your progress
       </h1>
       <p className="font-tektur text-lg text-gray-400">Which keys hold you back, and how far you have come. Kept on this computer only.</p>
+      {/* Each layout keeps figures of its own: the button shows and changes whose are shown. */}
+      <p className="mt-4 text-sm text-gray-400">
+        Figures of the layout you type on: <LayoutButton />
+      </p>
     </header>
   );
 }
@@ -96,11 +102,13 @@ function Figure({ label, value, testId }: { label: string; value: string; testId
 export function ProgressScreen() {
   // Read when the screen is shown, and again after a restore; days are the local days of this moment.
   const [stats, setStats] = useState(() => keyStatsStore.read());
+  // The figures shown are the chosen layout's; another layout's are one choice away.
+  const { choice, layout: typed } = useCurrentLayout();
   const [today] = useState(() => localDay(Date.now()));
   const [selectedKey, setSelectedKey] = useState<string | null>(null);
   const [selectedPair, setSelectedPair] = useState<string | null>(null);
   const view = useMemo(() => {
-    const layout = layoutOf(stats);
+    const layout = layoutOf(stats, choice.id);
     const figures = allFigures(recomputeKeys(layout.base, layout.runs));
     const median = medianMs(figures);
     const byDay = dayTotals(layout, localDay);
@@ -167,7 +175,7 @@ export function ProgressScreen() {
             <SlowestPairs slowest={view.pairs} medianTime={view.pairMedian} selectedPair={selectedPair} onSelectPair={setSelectedPair} />
           </Section>
           <Section id="heatmap" title="Keyboard heat map">
-            <HeatMap figures={view.figures} medianTime={view.median} selectedKey={selectedKey} onSelectKey={setSelectedKey} />
+            <HeatMap layout={typed} shape={choice.shape} figures={view.figures} medianTime={view.median} selectedKey={selectedKey} onSelectKey={setSelectedKey} />
           </Section>
           <Section id="key-trend" title="Key trend">
             <KeyTrend runs={view.layout.runs} medianMs={view.median} selectedKey={selectedKey} onSelectKey={setSelectedKey} dayOf={localDay} />

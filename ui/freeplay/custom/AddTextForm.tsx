@@ -1,6 +1,8 @@
 import { useEffect, useId, useMemo, useRef, useState, type ChangeEvent } from 'react';
 import { CircleAlert, FolderOpen } from 'lucide-react';
-import { checkSource, decodeTextFile, leftOutLine, prepareText, usTypable, type PrepareOptions } from '../logic/prepare';
+import { checkSource, decodeTextFile, leftOutLine, prepareText, type PrepareOptions } from '../logic/prepare';
+import { useCurrentLayout } from '../../practice/currentLayout';
+import { typable } from '../../practice/logic/layoutApi';
 import { cutRuns } from '../logic/runs';
 
 export interface NewText {
@@ -48,8 +50,13 @@ export function AddTextForm({ onAdd, full }: { onAdd: (text: NewText) => string 
   const [problem, setProblem] = useState<string | null>(null);
   const [dropping, setDropping] = useState(false);
 
+  const { layout } = useCurrentLayout();
   const check = useMemo(() => (source === '' ? null : checkSource(source)), [source]);
-  const prepared = useMemo(() => (check?.ok ? prepareText(check.text, options, usTypable) : null), [check, options]);
+  // What the chosen layout cannot type is left out, so every kept character has a key.
+  const prepared = useMemo(
+    () => (check?.ok ? prepareText(check.text, options, (char) => typable(layout, char)) : null),
+    [check, options, layout],
+  );
   const runs = useMemo(() => (prepared ? cutRuns(prepared.text).length : 0), [prepared]);
 
   const take = (text: string, fileName: string | null) => {

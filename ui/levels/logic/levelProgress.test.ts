@@ -198,3 +198,45 @@ describe('unusable stored values', () => {
   });
 
 });
+
+describe('level progress of other layouts', () => {
+  function layoutSetup(initial: Record<string, string>, layout: string) {
+    const data: Record<string, string> = { ...initial };
+    const storage: KeyValueStorage = { getItem: (k) => data[k] ?? null, setItem: (k, v) => void (data[k] = v) };
+    const logged: string[] = [];
+    const store = createLevelProgressStore({ storage, now: () => T1, log: (p) => logged.push(p), onSaveFailed: () => {}, layout });
+    return { data, store, logged };
+  }
+  const US = '{"1":{"completed":true,"currentSublevel":4,"completedSublevels":4}}';
+
+  it('Dvorak keeps its own record under "layoutProgress", next to the other layouts, and leaves "typingProgress" alone', () => {
+    const { data, store } = layoutSetup({ typingProgress: US, layoutProgress: '{"de":{"2":{"completed":true}}}' }, 'dvorak');
+    expect(store.recordSublevelCompletion(1, 0, 5)).toBe(true);
+    expect(data.typingProgress).toBe(US);
+    expect(JSON.parse(data.layoutProgress!)).toEqual({
+      de: { '2': { completed: true } },
+      dvorak: { '1': { completed: false, currentSublevel: 1, completedSublevels: 1, lastUpdated: '2024-05-06T07:08:09.012Z' } },
+    });
+    expect(store.resumeIndex(1, 5)).toBe(1);
+    expect(store.resumeIndex(2, 5)).toBe(0);
+  });
+
+  it('UK shares "typingProgress" with US', () => {
+    const { data, store } = layoutSetup({ typingProgress: US }, 'uk');
+    expect(store.resumeIndex(1, 5)).toBe(0);
+    store.recordSublevelCompletion(2, 1, 5);
+    expect(Object.keys(JSON.parse(data.typingProgress!))).toEqual(['1', '2']);
+    expect(data.layoutProgress).toBeUndefined();
+  });
+
+  it.each([
+    ['text that is not JSON', '{"dvorak":', true],
+    ['a layout member that is not an object', '{"dvorak":[1]}', false],
+  ])('damaged layout progress (%s) is never written over', (_what, stored, logsLoad) => {
+    const { data, store, logged } = layoutSetup({ layoutProgress: stored }, 'dvorak');
+    expect(store.resumeIndex(1, 5)).toBe(0);
+    expect(store.recordSublevelCompletion(1, 0, 5)).toBe(false);
+    expect(data.layoutProgress).toBe(stored);
+    expect(logged).toEqual([...(logsLoad ? ['Failed to load layoutProgress:'] : []), 'Failed to save layoutProgress:']);
+  });
+});

@@ -2,7 +2,14 @@
 // The whole value is read afresh on every use and written back whole; nothing is cached.
 
 import { saveKept, unusableStoredValue, type KeyValueStorage } from '../../practice/logic/storage';
-import { isObject, readTypingProgress, TYPING_PROGRESS_KEY, type Json, type StoredObjectRead } from '../../practice/logic/progressValues';
+import {
+  isObject,
+  levelProgressSlot,
+  readTypingProgress,
+  TYPING_PROGRESS_KEY,
+  type Json,
+  type StoredObjectRead,
+} from '../../practice/logic/progressValues';
 
 export type { KeyValueStorage };
 export { readTypingProgress, TYPING_PROGRESS_KEY };
@@ -28,6 +35,8 @@ export interface LevelProgressDeps {
   readonly log: (prefix: string, error: unknown) => void;
   /** The store refused a write or did not keep it: progress is not being saved. */
   readonly onSaveFailed: (error: unknown) => void;
+  /** The layout whose levels are typed: US and UK under "typingProgress", others under "layoutProgress". */
+  readonly layout?: string;
 }
 
 export const LOAD_FAILED = 'Failed to load typingProgress:';
@@ -54,18 +63,21 @@ export function resumeIndexOf(record: Json | undefined, total: number): number {
   return Math.min(Math.max(stored, 0), total - 1);
 }
 
-export function createLevelProgressStore({ storage, now, log, onSaveFailed }: LevelProgressDeps) {
+export function createLevelProgressStore({ storage, now, log, onSaveFailed, layout = 'us' }: LevelProgressDeps) {
+  const slot = levelProgressSlot(layout);
+  const loadFailed = `Failed to load ${slot.key}:`;
+  const saveFailed = `Failed to save ${slot.key}:`;
   const stamp = () => new Date(now()).toISOString();
 
   // Read, change one record, write the whole value back; abandoned (and logged) when the stored
   // text is unusable, so the stored value is never damaged. A write the store refuses or does not
   // keep is logged and reported too.
   function update(levelId: number, change: (prev: Json) => Json): boolean {
-    const read = readTypingProgress(storage);
+    const read = slot.read(storage);
     if (!read.writable) {
-      log(SAVE_FAILED, read.failed ? read.error : new Error('the stored value is not a JSON object'));
+      log(saveFailed, read.failed ? read.error : new Error('the stored value is not a JSON object'));
       // Damaged text blocks every save until the user decides: say so, never silently.
-      const damaged = unusableStoredValue(storage, TYPING_PROGRESS_KEY);
+      const damaged = unusableStoredValue(storage, slot.key);
       if (damaged) onSaveFailed(damaged);
       return false;
     }
@@ -73,8 +85,8 @@ export function createLevelProgressStore({ storage, now, log, onSaveFailed }: Le
     const prev = levelRecord(read.value, levelId) ?? {};
     // Integer-like member names keep ascending order in JSON.stringify by themselves.
     const next = { ...read.value, [key]: change(prev) };
-    return saveKept(storage, TYPING_PROGRESS_KEY, JSON.stringify(next), (failure) => {
-      log(SAVE_FAILED, failure);
+    return saveKept(storage, slot.key, slot.textFor(storage, next), (failure) => {
+      log(saveFailed, failure);
       onSaveFailed(failure);
     });
   }
@@ -82,9 +94,9 @@ export function createLevelProgressStore({ storage, now, log, onSaveFailed }: Le
   return {
     /** Resume index for the level screen; logs and gives 0 when the stored text cannot be read. */
     resumeIndex(levelId: number, total: number): number {
-      const read = readTypingProgress(storage);
+      const read = slot.read(storage);
       if (read.failed) {
-        log(LOAD_FAILED, read.error);
+        log(loadFailed, read.error);
         return 0;
       }
       return resumeIndexOf(levelRecord(read.value, levelId), total);

@@ -66,3 +66,44 @@ export function chapterIdOf(member: string): number | null {
   const id = /^chapter-([1-9][0-9]*)$/.exec(member)?.[1];
   return id === undefined ? null : Number(id);
 }
+
+/** Level progress of every layout with levels of its own: {"dvorak": {<as typingProgress>}, …}. */
+export const LAYOUT_PROGRESS_KEY = 'layoutProgress';
+
+/** US and UK type today's levels, so their progress stays where it always was. */
+export function keepsTypingProgress(layout: string): boolean {
+  return layout === 'us' || layout === 'uk';
+}
+
+/** Where one layout's level progress is stored, read and written as one object like "typingProgress". */
+export interface LevelProgressSlot {
+  /** The stored key that holds it. */
+  readonly key: string;
+  read(storage: KeyValueStorage): StoredObjectRead;
+  /** The text to store under `key` for `value`, the other layouts' progress kept as stored. */
+  textFor(storage: KeyValueStorage, value: Json): string;
+}
+
+const TYPING_SLOT: LevelProgressSlot = {
+  key: TYPING_PROGRESS_KEY,
+  read: readTypingProgress,
+  textFor: (_storage, value) => JSON.stringify(value),
+};
+
+export function levelProgressSlot(layout: string): LevelProgressSlot {
+  if (keepsTypingProgress(layout)) return TYPING_SLOT;
+  return {
+    key: LAYOUT_PROGRESS_KEY,
+    read(storage) {
+      const all = readStoredObject(storage, LAYOUT_PROGRESS_KEY);
+      if (!all.writable) return all;
+      const own = Object.prototype.hasOwnProperty.call(all.value, layout) ? all.value[layout] : undefined;
+      if (own === undefined) return { value: {}, failed: false, writable: true };
+      // A member that is not an object is no progress, and is not written over.
+      return isObject(own) ? { value: own, failed: false, writable: true } : { value: {}, failed: false, writable: false };
+    },
+    textFor(storage, value) {
+      return JSON.stringify({ ...readStoredObject(storage, LAYOUT_PROGRESS_KEY).value, [layout]: value });
+    },
+  };
+}

@@ -11,6 +11,7 @@ import { type SaveOutcome } from './saveFile';
 import { backUpNow, storage } from './backUpNow';
 import { SaveResult, Status } from './status';
 import { refreshEffects } from '../../practice/effectsMode';
+import { refreshLayout } from '../../practice/currentLayout';
 import { saveFailureReason } from '../../practice/storageProblem';
 import { localDay } from '../../practice/keyStatsStore';
 import { catalogue } from '../../content/catalogue';
@@ -155,6 +156,7 @@ export function BackupSection({ onRestored }: { onRestored?: () => void }) {
     }
     if (!restored) return;
     refreshEffects();
+    refreshLayout();
     onRestored?.();
     setRestore({ step: 'restored', fileName, mode, earlier: restored.earlier });
   }

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { keyStatsStore } from '../../practice/keyStatsStore';
-import { LAYOUT } from '../../practice/logic/keyStats';
+import { useCurrentLayout } from '../../practice/currentLayout';
 import { layoutRuns, withoutLayout } from './logic/resetStatistics';
 import { backUpNow } from './backUpNow';
 import { SaveResult, Status } from './status';
@@ -14,8 +14,6 @@ type ResetState =
   | { readonly step: 'failed'; readonly reason: string; readonly earlier: SaveOutcome | null }
   | { readonly step: 'nothing' };
 
-/** The layout as people name it. */
-const layoutName = (layout: string) => (layout.length <= 3 ? layout.toUpperCase() : layout);
 
 /**
  * Clears the statistics of the current keyboard layout, after asking and after saving every
@@ -30,7 +28,9 @@ export function ResetStatistics({ busy, onReset }: { busy: boolean; onReset: () 
       alive.current = false;
     };
   }, []);
-  const name = layoutName(LAYOUT);
+  const { choice, layout } = useCurrentLayout();
+  const LAYOUT = choice.id;
+  const name = layout.name;
 
   function ask() {
     const runs = layoutRuns(keyStatsStore.read(), LAYOUT);

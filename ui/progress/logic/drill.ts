@@ -41,6 +41,18 @@ export interface DrillPlan {
   readonly pairs?: boolean;
   /** A key ranked above the focus that no drill can hold, and why. */
   readonly passedOver?: { readonly key: string; readonly why: string };
+  /** The letters of the home row of the layout typed on, for the drill without a focus; US when absent. */
+  readonly homeRow?: string;
+}
+
+/** The physical home-row keys, left little finger to right index and on. */
+const HOME_CODES = ['KeyA', 'KeyS', 'KeyD', 'KeyF', 'KeyG', 'KeyH', 'KeyJ', 'KeyK', 'KeyL', 'Semicolon'];
+
+/** The letters a layout puts on the home row: the same keys under the fingers, whatever they type. */
+export function homeRowOf(keys: Readonly<Record<string, { readonly base: string }>>): string {
+  return HOME_CODES.map((code) => keys[code]?.base ?? '')
+    .filter((c) => /^[a-z]$/.test(c))
+    .join('');
 }
 
 /**
@@ -99,7 +111,10 @@ export function whyNotDrilled(key: string): string | null {
 
 /** The words a drill draws from: those with the focus letter or pair, all for a symbol, or (without one) home-row words only. */
 export function candidatesFor(words: readonly string[], plan: DrillPlan): string[] {
-  if (plan.focus === null) return words.filter((w) => [...w].every((c) => HOME_ROW.includes(c)));
+  if (plan.focus === null) {
+    const home = plan.homeRow ?? HOME_ROW;
+    return words.filter((w) => [...w].every((c) => home.includes(c)));
+  }
   if (plan.focus === ' ') return words.filter((w) => w.length <= 4);
   if (!plan.pairs && formOf(plan.focus) !== null) return [...words];
   return words.filter((w) => w.includes(plan.focus!));

@@ -1,5 +1,6 @@
 import { useId, useMemo, useRef, useState, useSyncExternalStore, type CSSProperties, type KeyboardEvent } from 'react';
-import { NARROW_BELOW, layoutRows, type KeyCap, type KeyWidth } from '../../practice/keyboardLayout';
+import { NARROW_BELOW, keyboardRows, type KeyCap, type KeyWidth } from '../../practice/keyboardLayout';
+import type { Layout, ShapeId } from '../../practice/logic/layoutApi';
 import {
   HEAT_STEPS,
   combineFigures,
@@ -47,6 +48,9 @@ function capName(cap: KeyCap): string {
 const hasFigures = (cap: KeyCap) => [...cap.value].length === 1;
 
 export interface HeatMapProps {
+  /** The layout the figures were typed on, drawn on its keyboard's shape. */
+  layout: Layout;
+  shape: ShapeId;
   figures: readonly KeyFigures[];
   medianTime: number | null;
   /** The key whose figures are looked at (a cap's own character, lower case), or null. */
@@ -59,11 +63,15 @@ export interface HeatMapProps {
  * through it with the arrow keys, Home and End (a grid with one focusable cap); the cap moved to
  * or clicked is the selected key.
  */
-export function HeatMap({ figures, medianTime, selectedKey, onSelectKey }: HeatMapProps) {
+export function HeatMap({ layout, shape, figures, medianTime, selectedKey, onSelectKey }: HeatMapProps) {
   const [mode, setMode] = useState<HeatMode>('accuracy');
   const [pointed, setPointed] = useState<KeyCap | null>(null);
   const narrow = useSyncExternalStore(subscribeNarrow, isNarrow);
-  const rows = layoutRows(narrow ? 'compact' : 'full');
+  // Room kept under a tall key is left out: every cap of the map is a key with a place in the grid.
+  const rows = useMemo(
+    () => keyboardRows(layout, shape, narrow ? 'compact' : 'full').map((row) => row.filter((cap) => !cap.spacer)),
+    [layout, shape, narrow],
+  );
   const byKey = useMemo(() => new Map(figures.map((f) => [f.key, f])), [figures]);
   const grid = useMemo<GridKey[][]>(() => rows.map((row) => row.map((cap) => ({ units: UNITS[cap.width], cell: hasFigures(cap) }))), [rows]);
   // The widest row in units and the most gaps in a row: what the box must hold across.

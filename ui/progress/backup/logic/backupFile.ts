@@ -13,8 +13,11 @@
 // (slices.ts): it may be large, and the page stays live.
 
 import { parseEffects, EFFECTS_KEY, type EffectsMode } from '../../../practice/logic/effects';
+import { LAYOUT_CHOICE_KEY, layoutChoiceText, parseLayoutChoice, type LayoutChoice } from '../../../practice/logic/layoutChoice';
 import {
   isObject,
+  LAYOUT_PROGRESS_KEY,
+  readStoredObject,
   readStoryProgress,
   readTypingProgress,
   STORY_PROGRESS_KEY,
@@ -35,7 +38,7 @@ import {
 import { CUSTOM_TEXTS_KEY, parseCustomTexts } from '../../../practice/logic/customTexts';
 import { parseTestResults, TEST_RESULTS_KEY } from '../../../practice/logic/testResults';
 import { JsonProblem, JsonReader } from './jsonReader';
-import { LeftOutCollector, usableLevels, usableStories, type KnownContent, type LeftOutList } from './entries';
+import { LeftOutCollector, usableLayoutLevels, usableLevels, usableStories, type KnownContent, type LeftOutList } from './entries';
 import { runToEnd, standingAt, within, type Job } from './slices';
 
 export type { KnownContent, LeftOutList };
@@ -46,7 +49,16 @@ export const BACKUP_VERSION = 1;
 export const MAX_BACKUP_BYTES = 32 * 1024 * 1024;
 
 /** The stored values a backup carries, in the order the file lists them. */
-export const BACKUP_KEYS = [TYPING_PROGRESS_KEY, STORY_PROGRESS_KEY, KEY_STATS_KEY, EFFECTS_KEY, CUSTOM_TEXTS_KEY, TEST_RESULTS_KEY] as const;
+export const BACKUP_KEYS = [
+  TYPING_PROGRESS_KEY,
+  STORY_PROGRESS_KEY,
+  KEY_STATS_KEY,
+  EFFECTS_KEY,
+  CUSTOM_TEXTS_KEY,
+  TEST_RESULTS_KEY,
+  LAYOUT_PROGRESS_KEY,
+  LAYOUT_CHOICE_KEY,
+] as const;
 export type BackupKey = (typeof BACKUP_KEYS)[number];
 
 export interface BackupData {
@@ -58,6 +70,9 @@ export interface BackupData {
   /** As stored; each has passed its store's own reader. */
   customTexts?: Json;
   testResults?: Json;
+  /** Level progress of the layouts with levels of their own, by layout. */
+  layoutProgress?: Json;
+  keyboardLayout?: LayoutChoice;
 }
 
 /** Values with a reader of their own, checked whole and kept as they are stored. */
@@ -94,6 +109,8 @@ const LABELS: Record<BackupKey, string> = {
   effects: 'effects choice',
   customTexts: 'your texts',
   testResults: 'speed test results',
+  layoutProgress: 'level progress of other layouts',
+  keyboardLayout: 'keyboard layout choice',
 };
 
 /** A store that holds one text, for running a value through the readers the screens use. */
@@ -107,7 +124,7 @@ function oneValue(key: string, text: string): KeyValueStorage {
 }
 
 /** The value under `key` as the screens would read it from `text`; undefined when they cannot. */
-function readValue(key: BackupKey, text: string): Json | EffectsMode | undefined {
+function readValue(key: BackupKey, text: string): Json | EffectsMode | LayoutChoice | undefined {
   if (key === 'keyStats') return parseKeyStats(text).ok ? (JSON.parse(text) as Json) : undefined;
   if (hasOwnReader(key)) {
     try {
@@ -120,8 +137,16 @@ function readValue(key: BackupKey, text: string): Json | EffectsMode | undefined
   return readSimple(key, text);
 }
 
-function readSimple(key: Exclude<BackupKey, 'keyStats' | OwnReaderKey>, text: string): Json | EffectsMode | undefined {
+function readSimple(key: Exclude<BackupKey, 'keyStats' | OwnReaderKey>, text: string): Json | EffectsMode | LayoutChoice | undefined {
   switch (key) {
+    case 'layoutProgress': {
+      const r = readStoredObject(oneValue(key, text), key);
+      return r.writable && Object.values(r.value).every(isObject) ? r.value : undefined;
+    }
+    case 'keyboardLayout': {
+      const r = parseLayoutChoice(text);
+      return r.damaged === null ? r.choice : undefined;
+    }
     case 'typingProgress': {
       const r = readTypingProgress(oneValue(key, text));
       return r.writable ? r.value : undefined;
@@ -136,7 +161,8 @@ function readSimple(key: Exclude<BackupKey, 'keyStats' | OwnReaderKey>, text: st
 }
 
 /** The stored text of a value as this page writes it. */
-export function storedText(key: BackupKey, value: Json | EffectsMode): string {
+export function storedText(key: BackupKey, value: Json | EffectsMode | LayoutChoice): string {
+  if (key === 'keyboardLayout') return layoutChoiceText(value as LayoutChoice);
   return key === 'effects' ? (value as string) : JSON.stringify(value);
 }
 
@@ -270,6 +296,12 @@ export function* readBackup(text: string, content: KnownContent, dayOf: DayOf): 
       read.effects = effects;
       continue;
     }
+    if (key === 'keyboardLayout') {
+      const choice = parseLayoutChoice(JSON.stringify(value ?? null));
+      if (choice.damaged !== null) return refuse(`The backup's ${LABELS[key]} ("${key}") cannot be read: ${choice.damaged}.`);
+      read.keyboardLayout = choice.choice;
+      continue;
+    }
     if (!isObject(value)) return wrong(describe(value), 'an object');
     if (hasOwnReader(key)) {
       const parsed = OWN_READERS[key](value);
@@ -277,6 +309,8 @@ export function* readBackup(text: string, content: KnownContent, dayOf: DayOf): 
       read[key] = value;
     } else if (key === 'typingProgress') {
       read.typingProgress = yield* standingAt(usableLevels(value, content.levels, leftOut), JSON_SHARE);
+    } else if (key === 'layoutProgress') {
+      read.layoutProgress = yield* standingAt(usableLayoutLevels(value, content, leftOut), JSON_SHARE);
     } else if (key === 'storyProgress') {
       const { stories } = content;
       if ('unavailable' in stories) {

@@ -3,7 +3,8 @@
 // chapters, and a figure only when it is a number they can show; an entry they would pass over,
 // or show wrongly, is left out of a restore and named, never stored for the screens to stumble on.
 
-import { chapterIdOf, isObject, type Json } from '../../../practice/logic/progressValues';
+import { chapterIdOf, isObject, keepsTypingProgress, type Json } from '../../../practice/logic/progressValues';
+import { isLayoutId } from '../../../practice/logic/layoutApi';
 
 export interface StoryFacts {
   /** As the index names it. */
@@ -17,6 +18,8 @@ export interface KnownContent {
   readonly levels: ReadonlyMap<string, number>;
   /** Each story, under the member name its record is stored by; or why the list could not be had. */
   readonly stories: ReadonlyMap<string, StoryFacts> | { readonly unavailable: string };
+  /** The levels of a layout with levels of its own, where they differ from `levels`. */
+  readonly layoutLevels?: ReadonlyMap<string, ReadonlyMap<string, number>>;
 }
 
 export interface LeftOut {
@@ -163,6 +166,22 @@ export function* usableStories(
       kept.push([key, Object.fromEntries(chapters)]);
     }
     if (++checked % ENTRIES_PER_PAUSE === 0) yield;
+  }
+  return Object.fromEntries(kept) as Json;
+}
+
+/**
+ * The level progress of other layouts that the screens can use: members for layouts with levels
+ * of their own, each checked as "typingProgress" is; the others go to `leftOut`.
+ */
+export function* usableLayoutLevels(progress: Json, content: KnownContent, leftOut: LeftOutCollector): Generator<void, Json> {
+  const kept: Array<[string, unknown]> = [];
+  for (const [layout, levels] of Object.entries(progress)) {
+    const what = `the layout ${JSON.stringify(layout)}`;
+    if (!isLayoutId(layout)) leftOut.add(what, 'there is no such layout');
+    else if (keepsTypingProgress(layout)) leftOut.add(what, 'its levels are kept as "typingProgress"');
+    else if (!isObject(levels)) leftOut.add(what, `its record is ${shown(levels)}, not an object`);
+    else kept.push([layout, yield* usableLevels(levels, content.layoutLevels?.get(layout) ?? content.levels, leftOut)]);
   }
   return Object.fromEntries(kept) as Json;
 }

@@ -94,3 +94,8 @@ function mergeStoryRecord(current: unknown, incoming: unknown): unknown {
 export function mergeStoryProgress(current: Json, incoming: Json): Json {
   return unionBy(current, incoming, mergeStoryRecord);
 }
+
+/** Other layouts' level progress: per layout, its levels merged as "typingProgress" is. */
+export function mergeLayoutProgress(current: Json, incoming: Json): Json {
+  return unionBy(current, incoming, (a, b) => (isObject(a) && isObject(b) ? mergeTypingProgress(a, b) : isObject(a) ? a : b));
+}

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { applyRestore, planRestore, type RestoreStorage } from './restore';
-import { parseBackup, type Backup } from './backupFile';
+import { backupText, parseBackup, readStoredValues, type Backup } from './backupFile';
 import { summarizeBackup, summaryLines } from './summary';
 import { KNOWN, utcDay } from './knownContent.fixture';
 import { layoutOf, MAX_RUNS, parseKeyStats } from '../../../practice/logic/keyStats';
@@ -172,5 +172,49 @@ describe('the summary of a backup', () => {
     expect(summary.savedAt.toISOString()).toBe(T1);
     expect(summaryLines(summary)).toEqual(['2 levels completed, 1 in progress', '2 chapters completed', '4 texts typed in the statistics']);
     expect(summaryLines(summarizeBackup(backupOf({})))).toEqual(['0 levels completed', '0 chapters completed', '0 texts typed in the statistics']);
+  });
+});
+
+describe('layouts in a backup', () => {
+  const dvorakHere = { dvorak: { '2': levelHere, '3': levelHere } };
+  const layoutsThere = { dvorak: { '2': levelThere }, de: { '1': levelThere } };
+  const withLayouts = backupOf({ layoutProgress: layoutsThere, keyboardLayout: { id: 'de', shape: 'iso', emulate: false } });
+
+  it('carries both values as stored and reads them back from the file', () => {
+    const storage = new MemoryStorage({ layoutProgress: JSON.stringify(dvorakHere), keyboardLayout: '{"id":"dvorak","shape":"ansi","emulate":true}' });
+    const values = readStoredValues(storage);
+    expect(values.data.layoutProgress).toEqual(dvorakHere);
+    expect(values.data.keyboardLayout).toEqual({ id: 'dvorak', shape: 'ansi', emulate: true });
+    const parsed = parseBackup(backupText(values, new Date(T1), '0.1.0'), KNOWN, utcDay);
+    expect(parsed.ok && parsed.backup.data).toEqual(values.data);
+  });
+
+  it('merge: per layout the better records, the layout chosen here kept; replace: the file\'s', () => {
+    const storage = new MemoryStorage({ layoutProgress: JSON.stringify(dvorakHere), keyboardLayout: '{"id":"dvorak","shape":"ansi","emulate":true}' });
+    expect(planRestore(storage, withLayouts, 'merge', utcDay)).toEqual([
+      {
+        key: 'layoutProgress',
+        before: storage.getItem('layoutProgress'),
+        after: JSON.stringify({ dvorak: { '2': { ...levelThere, lastUpdated: T1 }, '3': levelHere }, de: { '1': levelThere } }),
+      },
+    ]);
+    const empty = new MemoryStorage();
+    applyRestore(empty, planRestore(empty, withLayouts, 'merge', utcDay));
+    expect(empty.snapshot().keyboardLayout).toBe('{"id":"de","shape":"iso","emulate":false}');
+    applyRestore(storage, planRestore(storage, withLayouts, 'replace', utcDay));
+    expect(storage.snapshot()).toEqual({ layoutProgress: JSON.stringify(layoutsThere), keyboardLayout: '{"id":"de","shape":"iso","emulate":false}' });
+  });
+
+  it('a damaged layout choice turns the file away; layout progress it cannot use is left out and named', () => {
+    const file = (data: Record<string, unknown>) =>
+      parseBackup(JSON.stringify({ format: 'clavora-progress', version: 1, savedAt: T1, app: '0.1.0', data }), KNOWN, utcDay);
+    expect(file({ keyboardLayout: { id: 'qwertz', shape: 'iso', emulate: false } })).toEqual({
+      ok: false,
+      problem: 'The backup\'s keyboard layout choice ("keyboardLayout") cannot be read: there is no layout "qwertz".',
+    });
+    const parsed = file({ layoutProgress: { us: { '1': levelThere }, klingon: {}, fr: [], dvorak: { '99': levelThere, '2': levelThere } } });
+    if (!parsed.ok) throw new Error(parsed.problem);
+    expect(parsed.backup.data.layoutProgress).toEqual({ dvorak: { '2': levelThere } });
+    expect(parsed.backup.leftOut.named.map((e) => e.what)).toEqual(['the layout "us"', 'the layout "klingon"', 'the layout "fr"', 'level 99']);
   });
 });

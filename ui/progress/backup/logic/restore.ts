@@ -2,7 +2,7 @@
 // are kept or the store is left as it was.
 
 import { readStoredValues, storedText, BACKUP_KEYS, type Backup, type BackupKey } from './backupFile';
-import { mergeStoryProgress, mergeTypingProgress } from './mergeProgress';
+import { mergeLayoutProgress, mergeStoryProgress, mergeTypingProgress } from './mergeProgress';
 import { mergeKeyStats } from './mergeKeyStats';
 import { WriteNotKept, type KeyValueStorage } from '../../../practice/logic/storage';
 import { serializeKeyStats, validateKeyStats, type DayOf, type KeyStats } from '../../../practice/logic/keyStats';
@@ -86,6 +86,11 @@ export function planRestore(storage: KeyValueStorage, backup: Backup, mode: Rest
       after = current.testResults
         ? serializeTestResults(mergeTestResults(ownValue(key, current.testResults) as TestResults, ownValue(key, incoming.testResults!) as TestResults))
         : storedText(key, incoming.testResults!);
+    } else if (key === 'layoutProgress') {
+      after = storedText(key, current.layoutProgress ? mergeLayoutProgress(current.layoutProgress, incoming.layoutProgress!) : incoming.layoutProgress!);
+    } else if (key === 'keyboardLayout') {
+      // As the effects choice: the layout chosen here stays; the backup's fills in a missing one.
+      after = storedText(key, current.keyboardLayout ?? incoming.keyboardLayout!);
     } else {
       // The effects choice belongs to this machine; the backup's only fills in a missing one.
       after = storedText(key, current.effects ?? incoming.effects!);
