@@ -63,13 +63,15 @@ describe('stepped decorations', () => {
     s.step(250);
     s.rest(true);
     s.step(250);
-    // The stylesheet lets them run again once it no longer pauses them: held again.
-    stars.play();
-    s.step(250);
     expect([stars.playState, stars.currentTime]).toEqual(['paused', 250]);
     s.rest(false);
     s.step(250);
     expect(stars.currentTime).toBe(500);
+    // The stylesheet lets one run again when it no longer pauses it: held again from where it is.
+    stars.play();
+    stars.currentTime = 600;
+    s.step(250);
+    expect([stars.playState, stars.currentTime]).toEqual(['paused', 850]);
   });
 
   it('takes up an animation that appears later from where it has run to, and lets them all run at the stop', () => {

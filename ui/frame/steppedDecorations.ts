@@ -29,8 +29,11 @@ export function stepDecorations(host: StepHost, stepMs = STEP_MS): () => void {
   let last = host.now();
   const tick = () => {
     const now = host.now();
-    const passed = host.resting() ? 0 : now - last;
+    const passed = now - last;
     last = now;
+    // Resting while keys are typed: not even a look at the animations, which would cost the
+    // keys a recalculation of styles.
+    if (host.resting()) return;
     const current = host.animations().filter(endless);
     // Those of a screen that has gone are let go.
     for (const a of held) if (!current.includes(a)) held.delete(a);
@@ -44,7 +47,7 @@ export function stepDecorations(host: StepHost, stepMs = STEP_MS): () => void {
         continue;
       }
       const t = a.currentTime;
-      if (typeof t === 'number' && passed > 0) a.currentTime = t + passed;
+      if (typeof t === 'number') a.currentTime = t + passed;
     }
   };
   tick();
