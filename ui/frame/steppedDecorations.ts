@@ -1,12 +1,16 @@
 // Without a GPU every frame of an endless decoration (the stars, the logo's gradient, the home
 // screen's dots and halo, the completion panel's confetti) is drawn in software, and so are the
 // glass panels' blurs over whatever moved: left running, they kept a core busy on a screen at
-// rest. There, full effects advance them instead a few times a second, all in the same step, so
-// that each step is one redraw. Every step shows a frame the running animation would show at
-// that moment: a still picture of the screen looks the same.
+// rest. There, full effects advance them instead in steps, all in the same step, so that each
+// step is one redraw. Every step shows a frame the running animation would show at that moment:
+// a still picture of the screen looks the same.
 
-/** Time between two steps. */
-export const STEP_MS = 250;
+/**
+ * Time between two steps. A step redraws the whole window with its blurs, about 60 ms of
+ * processor time in software whichever decorations move: at 250 ms the home screen still took a
+ * fifth of a core at rest, at 1.5 s about 4 %.
+ */
+export const STEP_MS = 1500;
 
 /** The clock and timers the stepper uses; the page's own by default, fakes in tests. */
 export interface StepHost {
