@@ -6,11 +6,11 @@
 // a still picture of the screen looks the same.
 
 /**
- * Time between two steps. A step redraws the whole window with its blurs, about 60 ms of
- * processor time in software whichever decorations move: at 250 ms the home screen still took a
- * fifth of a core at rest, at 1.5 s about 4 %.
+ * Time between two steps. A step redraws the whole window with its blurs, 60-100 ms of processor
+ * time in software whichever decorations move: at 250 ms the home screen still took a fifth of a
+ * core at rest, at 2 s 4-5 % on the home screen and the completion panel.
  */
-export const STEP_MS = 1500;
+export const STEP_MS = 2000;
 
 /** The clock and timers the stepper uses; the page's own by default, fakes in tests. */
 export interface StepHost {
