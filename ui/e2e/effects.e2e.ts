@@ -231,9 +231,40 @@ describe('light effects', () => {
     expect(await states()).toEqual(afterKey);
     await page.getByRole('link', { name: 'Home', exact: true }).first().click();
     await page.locator('[data-typing-text]').waitFor({ state: 'detached' });
-    await expect.poll(() => states(['.stars', '.animate-logo-gradient']), { timeout: 10_000 }).toEqual(['running', 'running']);
+    // Moving again: with a GPU on their own, without one in steps (see the next test).
+    const times = () =>
+      page.evaluate(() => ['.stars', '.animate-logo-gradient'].map((s) => Number(document.querySelector(s)!.getAnimations()[0]!.currentTime)));
+    const rested = await times();
+    await expect.poll(async () => (await times()).every((t, i) => t > rested[i]!), { timeout: 10_000 }).toBe(true);
     await context.close();
   });
+
+  it.each([['home'], ['panel']])(
+    'full effects without a GPU: the %s screen moves its endless decorations in steps, none running on its own',
+    async (screen) => {
+      const { page, context } = await openWith(screen === 'home' ? '/' : '/level/1', 'software rendering', { effects: 'full' });
+      if (screen === 'home') await page.locator('[data-testid="level-card"]').first().waitFor();
+      else await typeFirstDrill(page);
+      const endless = () =>
+        page.evaluate(() =>
+          document
+            .getAnimations()
+            .filter((a) => a.effect?.getTiming().iterations === Infinity)
+            .map((a) => ({ state: a.playState, time: Number(a.currentTime) })),
+        );
+      // Those the screen started are taken over by the next step.
+      await expect.poll(async () => (await endless()).filter((a) => a.state !== 'paused').length).toBe(0);
+      const first = await endless();
+      expect(first.length).toBeGreaterThan(screen === 'home' ? 20 : 5); // stars, logo, dots, halo, sparkles / confetti
+      // Once the screen's entrance is over nothing runs on its own, and the glass panels keep
+      // their blur: still the full look.
+      await expect.poll(() => atRest(page), { timeout: 20_000 }).toMatchObject({ effects: 'full', running: 0, frames: 0 });
+      expect((await atRest(page)).blurred).toBeGreaterThan(0);
+      const later = await endless();
+      expect(later.every((a, i) => a.time > first[i]!.time)).toBe(true);
+      await context.close();
+    },
+  );
 
   it('stars: one still layer draws what the three still layers drew', async () => {
     const { page, context } = await openWith('/', 'stored choice');

@@ -1,5 +1,6 @@
 import { useEffect } from 'react';
 import { useEffectsMode } from '../practice/effectsMode';
+import { pageStepHost, stepDecorations } from './steppedDecorations';
 
 // How long the endless decorations rest after the last key press.
 const REST_MS = 2000;
@@ -31,6 +32,12 @@ export function Stars() {
       clearTimeout(timer);
       root.removeAttribute('data-typing');
     };
+  }, [light]);
+
+  // Without a GPU the endless decorations move in a few steps a second (see steppedDecorations).
+  useEffect(() => {
+    if (light || document.documentElement.dataset.renderer !== 'software') return;
+    return stepDecorations(pageStepHost());
   }, [light]);
 
   return (

@@ -1,11 +1,8 @@
 import { motion } from 'motion/react';
 import { Keyboard, Sparkles } from 'lucide-react';
-import { useEffectsMode } from '../../practice/effectsMode';
 
 /** Badge, title and the line under it. */
 export function HomeHeading() {
-  // An endless motion keeps the view drawing; light effects leave the sparkles still.
-  const light = useEffectsMode() === 'light';
   return (
     <motion.div initial={{ opacity: 0, y: 20 }} animate={{ opacity: 1, y: 0 }} transition={{ duration: 0.8, ease: 'easeOut' }}>
       <div className="relative mb-6 inline-block">
@@ -19,13 +16,10 @@ export function HomeHeading() {
         <h1 className="animate-gradient-x bg-linear-to-r from-indigo-400 via-purple-400 to-pink-400 bg-clip-text pb-1 font-tektur text-5xl leading-tight font-extrabold text-transparent">
           Master Your Typing Skills
         </h1>
-        <motion.div
-          className="absolute -top-6 -right-8"
-          animate={light ? undefined : { rotate: [0, 10, 0, 10, 0], scale: [1, 1.2, 1, 1.2, 1] }}
-          transition={{ duration: 2, repeat: Infinity, repeatDelay: 3 }}
-        >
+        {/* A stylesheet animation, which light effects stop and a machine without a GPU steps. */}
+        <div className="home-sparkle absolute -top-6 -right-8">
           <Sparkles className="h-8 w-8 text-yellow-400" />
-        </motion.div>
+        </div>
       </div>
       <p className="mx-auto max-w-2xl font-tektur text-xl leading-relaxed text-gray-400">
         Choose a level to practice and improve your typing speed and accuracy. Track your progress and challenge yourself
