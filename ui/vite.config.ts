@@ -14,6 +14,7 @@ const LAZY = [
   // the stores only your texts, the speed test and the statistics read
   /[\\/]ui[\\/]practice[\\/](logic[\\/](jsonStore|customTexts|testResults)|testResultsStore)\.ts/,
   /[\\/]ui[\\/]layouts[\\/]generated[\\/]levels[\\/]/,
+  /[\\/]ui[\\/]practice[\\/]LayoutChooser\.tsx$/,
   /[\\/]node_modules[\\/]uplot[\\/]/,
   /virtual:(practice|test)-words/,
 ];

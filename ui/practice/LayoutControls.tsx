@@ -3,7 +3,7 @@ import { AnimatePresence } from 'motion/react';
 import { chooseLayout, useCurrentLayout } from './currentLayout';
 import { dismissLayoutOffer, useLayoutOffer } from './layoutOffer';
 import { defaultShapeOf, layoutName } from './logic/layoutChoice';
-import { LayoutChooser } from './LayoutChooser';
+import { LayoutChooserLoader as LayoutChooser } from './LayoutChooserLoader';
 
 const BUTTON = 'rounded-lg bg-gray-800 px-3 py-1.5 text-sm text-gray-300 transition-colors hover:bg-gray-700';
 const LINK = 'rounded px-1 text-indigo-300 underline underline-offset-2 hover:text-indigo-200';

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { AnimatePresence } from 'motion/react';
 import { keepUsLayout, useCurrentLayout } from '../../practice/currentLayout';
 import { LayoutButton } from '../../practice/LayoutControls';
-import { LayoutChooser } from '../../practice/LayoutChooser';
+import { LayoutChooserLoader as LayoutChooser } from '../../practice/LayoutChooserLoader';
 
 const SMALL = 'mt-4 rounded-lg border border-gray-700 bg-gray-900/60 px-3 py-1.5 text-sm text-gray-300 hover:bg-gray-800 hover:text-white';
 
