@@ -147,7 +147,12 @@ export function HomeScreen() {
       <section ref={headingRef} data-testid="heading-section" className="home-reveal mx-auto mb-16 max-w-5xl text-center">
         <HomeHeading />
         <WeakKeysLink />
-        <LayoutHomeOffer />
+        {/* In the heading's bottom margin, taking no room: the list starts where it always did. */}
+        <div className="relative h-0">
+          <div className="absolute inset-x-0 top-0">
+            <LayoutHomeOffer />
+          </div>
+        </div>
       </section>
 
       <section ref={filterRef} data-testid="filter-section" className="home-reveal reveal-late mx-auto mb-12 max-w-5xl">
