@@ -49,5 +49,8 @@ export default defineConfig({
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**'],
     environment: 'node',
+    // A budget, not a measure: the table tests that generate every layout's levels or read every
+    // text take a fraction of a second alone and many times that beside a build on two cores.
+    testTimeout: 60_000,
   },
 });

@@ -8,7 +8,6 @@ import { runnerImport, type Plugin } from 'vite';
 import type { Level } from '../content/types';
 
 const ID = 'virtual:practice-words';
-const RESOLVED = '\0' + ID;
 /** Levels from here on are prose passages; the earlier drills hold key pairs, not words. */
 const FIRST_PASSAGE_LEVEL = 29;
 
@@ -32,20 +31,30 @@ export function* practiceTexts(catalogue: readonly Level[], publicDir: string): 
   }
 }
 
-export function practiceWords(): Plugin {
+/**
+ * A build step serving one module, `id`, made from the passages and the stories as the build
+ * finds them; the word lists of the drill and of the speed test are two of them.
+ */
+export function fromTexts(name: string, id: string, make: (texts: Iterable<string>) => Promise<string>): Plugin {
+  const resolved = '\0' + id;
   let publicDir = '';
   return {
-    name: 'clavora-practice-words',
+    name,
     configResolved(config) {
       publicDir = config.publicDir;
     },
-    resolveId: (id) => (id === ID ? RESOLVED : null),
-    async load(id) {
-      if (id !== RESOLVED) return null;
+    resolveId: (wanted) => (wanted === id ? resolved : null),
+    async load(wanted) {
+      if (wanted !== resolved) return null;
       const { catalogue } = await load<{ catalogue: readonly Level[] }>('../content/catalogue.ts');
-      const { collectWords } = await load<{ collectWords: (texts: Iterable<string>) => string[] }>('../progress/logic/drill.ts');
-      const words = collectWords(practiceTexts(catalogue, publicDir));
-      return `export default ${JSON.stringify(words.join(' '))};`;
+      return make(practiceTexts(catalogue, publicDir));
     },
   };
+}
+
+export function practiceWords(): Plugin {
+  return fromTexts('clavora-practice-words', ID, async (texts) => {
+    const { collectWords } = await load<{ collectWords: (texts: Iterable<string>) => string[] }>('../progress/logic/drill.ts');
+    return `export default ${JSON.stringify(collectWords(texts).join(' '))};`;
+  });
 }
