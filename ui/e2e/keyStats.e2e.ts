@@ -117,7 +117,7 @@ describe('know your keys', () => {
     const letters = [...'abcdefghijklmnopqrstuvwxyz'].filter((l) => [...text].filter((c) => c.toLowerCase() === l).length >= 20);
     const capitals = (l: string) => [...text.slice(1)].filter((c) => c === l.toUpperCase()).length;
     const letter = letters.sort((a, b) => capitals(b) - capitals(a))[0]!;
-    await page.locator(`[data-map] [data-key="${letter}"]`).focus();
+    await page.locator(`[data-heat-map] [data-key="${letter}"]`).focus();
     const detail = await page.getByTestId('heat-detail').textContent();
     expect(detail).toMatch(new RegExp(`^${letter.toUpperCase()}: .*Shift missed ×${capitals(letter)}$`));
     expect(detail).not.toContain('hit instead');

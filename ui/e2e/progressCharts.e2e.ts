@@ -199,7 +199,7 @@ describe('replace and reset ask first, showing what is at stake', { timeout: 180
     await page.getByTestId('reset-confirm').click();
     const saved = JSON.parse(readFileSync(await (await earlier).path(), 'utf8')) as { data: Record<string, unknown> };
     expect(JSON.stringify(saved.data.keyStats)).toBe(HERE.keyStats);
-    await expect.poll(() => page.getByTestId('reset-status').textContent()).toBe('The statistics of the US layout were reset.');
+    await expect.poll(() => page.getByTestId('reset-status').textContent()).toBe('The statistics of the US QWERTY layout were reset.');
     expect(await values(page)).toEqual({ typingProgress: HERE.typingProgress, storyProgress: HERE.storyProgress, keyStats: '{"version":1,"layouts":{}}' });
     // The screen shows the statistics gone at once.
     await page.getByTestId('progress-empty').waitFor();
