@@ -6,7 +6,11 @@ import { startEffects } from '../practice/effectsMode';
 import { createShellState } from './shellInfo';
 import { storageProblems } from '../practice/storageProblem';
 import { reportDamagedProgress } from './storedProgressCheck';
+import { mendPageLanguage } from './languageTag';
 import './theme.css';
+
+// Before any screen's script formats a date or a number with the page's language.
+mendPageLanguage(navigator);
 
 // Before the first screen draws, so nothing starts an animation that light effects would stop.
 startEffects();
