@@ -125,7 +125,7 @@ export XDG_DOWNLOAD_DIR="$downloads"
 open_progress
 r=$(run_script "document.querySelector('[data-testid=backup-restore]').click(); $(wait_for 'document.querySelector("[data-testid=restore-choice]")') return $(status_of restore-summary)") ||
     fail "no answer"
-[ "$r" = '"1 level completed, 1 in progress1 chapter completed1 run in the statistics"' ] || fail "the chosen file shows $r"
+[ "$r" = '"1 level completed, 1 in progress1 chapter completed1 text typed in the statistics"' ] || fail "the chosen file shows $r"
 r=$(run_script "document.querySelector('[data-testid=restore-confirm]').click(); $(wait_for "/restored|Nothing/.test($(status_of restore-status))") return $(status_of restore-status)") ||
     fail "no answer"
 [ "$r" = "\"Progress restored from $first_name (merged).\"" ] || fail "the restore reads $r"

@@ -43,7 +43,7 @@ close_testshell
 [ "$EXIT_STATUS" = 0 ] || fail "closing gave status $EXIT_STATUS"
 
 open_at /progress "[data-section=calendar]"
-r=$(run_script 'const t = (id) => document.querySelector(`[data-testid=${id}]`)?.textContent; return [t("total-runs"), t("history-runs").includes("level 1, sublevel 1"), document.querySelectorAll("[data-map] [data-fill]").length > 0].join(" ")') ||
+r=$(run_script 'const t = (id) => document.querySelector(`[data-testid=${id}]`)?.textContent; return [t("total-runs"), t("history-runs").includes("level 1, sublevel 1"), document.querySelectorAll("[data-heat-map] [data-fill]").length > 0].join(" ")') ||
     fail "no answer"
 [ "$r" = '"1 true true"' ] || fail "after a restart the progress screen shows: $r"
 pass "after a restart /progress shows the run: one run, in the history, keys on the heat map"
