@@ -111,7 +111,10 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
       if (!latest.current.active || layoutChooserOpen()) return;
       const now = latest.current.clock();
       const { choice, layout } = currentLayout();
-      const key = typedKey(
+      // Trusting the system's layout (the usual case) reads the key as it came, with nothing built per press.
+      const key = !choice.emulate
+        ? event.key
+        : typedKey(
         {
           key: event.key,
           code: event.code,
@@ -122,7 +125,7 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
           capsLock: event.getModifierState?.('CapsLock') ?? false,
         },
         layout,
-        choice.emulate,
+        true,
       );
       if (!choice.emulate && offerPending() && !event.ctrlKey && !event.altKey && !event.metaKey) {
         if (watch?.layout !== layout) watch = { layout, watch: createMismatchWatch(layout, allLayouts()) };
