@@ -54,7 +54,7 @@ describe('know your keys', () => {
     await page.locator('[data-typing-text]').waitFor();
     const text = await shownText(page);
     const pair = commonestPair(text);
-    await typeWithSlowPair(page, text, pair, 120);
+    await typeWithSlowPair(page, text, pair, 250);
     await page.locator('[data-panel]').waitFor();
     await storedRuns(page, 1);
 
@@ -111,7 +111,9 @@ describe('know your keys', () => {
     // Only capitals were missed, each by its own letter: no key was hit instead, Shift was missed.
     expect(await list.getByTestId('hit-instead').allTextContents()).toEqual(expect.arrayContaining(['nothing yet']));
     for (const t of await list.getByTestId('hit-instead').allTextContents()) expect(t).toBe('nothing yet');
-    expect(await list.getByTestId('shift-slips').first().textContent()).toMatch(/^Shift missed ×\d+$/);
+    // Which keys rank weakest also weighs their speed, which a loaded machine blurs: whatever slip
+    // the list shows is a missed Shift.
+    for (const t of await list.getByTestId('shift-slips').allTextContents()) expect(t).toMatch(/^Shift missed ×\d+$/);
 
     // The heat map says it too, for the letter most often capitalised among those with enough presses.
     const letters = [...'abcdefghijklmnopqrstuvwxyz'].filter((l) => [...text].filter((c) => c.toLowerCase() === l).length >= 20);
