@@ -395,6 +395,19 @@ describe('effects control', () => {
     const progress = JSON.stringify({ '3': { completed: false, currentSublevel: 1, completedSublevels: 1 } });
     const { page, context } = await openWith('/level/3', 'software rendering', { effects: 'full', typingProgress: progress });
     expect(await control(page).textContent()).toBe('Effects: Full');
+    // While the text is on screen the glass keeps its tint without blurring the still backdrop
+    // again on every frame; away from typing the blurs are back.
+    const blurs = () =>
+      page.evaluate(() =>
+        [...document.querySelectorAll('*')].filter((el) => !['none', ''].includes(getComputedStyle(el).backdropFilter)).length,
+      );
+    expect(await page.evaluate(() => getComputedStyle(document.querySelector('.glass')!).backgroundColor)).toBe('rgba(30, 41, 59, 0.7)');
+    await expect.poll(blurs).toBe(0);
+    await page.locator('header nav').getByRole('link', { name: 'Home', exact: true }).click();
+    await page.locator('[data-testid="level-card"]').first().waitFor();
+    await expect.poll(blurs).toBeGreaterThan(0);
+    await page.goBack();
+    await page.locator('[data-typing-text]').waitFor();
     await control(page).click();
     expect(await page.evaluate(() => localStorage.getItem('typingProgress'))).toBe(progress);
     await context.close();
