@@ -43,6 +43,13 @@ KEYBOARD='document.querySelector("[data-virtual-keyboard]")'
 LIT='[...document.querySelectorAll("[data-virtual-keyboard] [data-lit]")].map(e => e.dataset.code + ":" + e.textContent).join(",")'
 POSITION='(() => { const c = document.querySelector("[data-typing-text] [data-current]"); return c ? [...c.parentElement.children].indexOf(c) : -1; })()'
 
+# Notes each key-down the page hears as "code=key", so each answer is read
+# after its press arrived and the test sees what WebKit made of the X event.
+listen_keys() {
+    run_script 'window.__keys = []; window.addEventListener("keydown", (e) => window.__keys.push(e.code + "=" + e.key), true); return 1' >/dev/null
+}
+HEARD='window.__keys.join(",")'
+
 # Starts the test shell at /level/1 and waits for the level screen and its keyboard; sets WIN.
 open_level_1() {
     start_testshell
@@ -62,7 +69,7 @@ r=$(run_script "return [$KEYBOARD.dataset.keyboardLayout, localStorage.getItem('
 
 # Opens the chooser from the button labelled $1, starts Detect and presses each
 # key it highlights until it names a layout; sets ASKED (the keys pressed) and
-# NOTE (what it says at the end).
+# NOTE (what it says at the end) and DETECT_HEARD (the page's "code=key" of each).
 detect_by_keys() {
     local r probe presses heard
     r=$(run_script "const b = [...document.querySelectorAll('[data-layout-button]')].find(b => b.textContent === '$1'); if (!b) return 'no button'; b.click(); $(wait_for 'document.querySelector("[data-layout-chooser]")') const d = document.querySelector('[data-layout-chooser]'); if (!d) return 'no chooser'; [...d.querySelectorAll('button')].find(b => b.textContent === 'Detect').click(); $(wait_for 'd.querySelector("[data-probe=true]")') $SETTLE return d.querySelector('[data-probe=true]')?.dataset.codeProbe ?? 'no probe'") ||
@@ -70,18 +77,21 @@ detect_by_keys() {
     [[ "$r" =~ ^\"[A-Za-z0-9]+\"$ ]] || fail "Detect from \"$1\" asked for no key: $r"
     probe=${r//\"/}
     xdotool windowfocus --sync "$WIN" || fail "could not focus the window"
-    # Counts the key presses the page hears, so each answer is read after its press arrived.
-    run_script 'window.__presses = 0; window.addEventListener("keydown", () => window.__presses++, true); return 1' >/dev/null ||
+    listen_keys ||
         fail "no answer"
     ASKED=()
     for presses in $(seq 1 12); do
         ASKED+=("$probe")
         press_code "$probe"
-        r=$(run_script "$(wait_for "window.__presses >= $presses") $SETTLE const d = document.querySelector('[data-layout-chooser]'); return [window.__presses, d.querySelector('[data-probe=true]')?.dataset.codeProbe ?? '', d.querySelector('[role=status]').textContent].join('|')") ||
+        r=$(run_script "$(wait_for "window.__keys.length >= $presses") $SETTLE const d = document.querySelector('[data-layout-chooser]'); return [window.__keys.length, d.querySelector('[data-probe=true]')?.dataset.codeProbe ?? '', d.querySelector('[role=status]').textContent].join('|')") ||
             fail "no answer"
         IFS='|' read -r heard probe NOTE <<<"${r//\"/}"
         [ "$heard" = "$presses" ] || fail "after $presses presses the page heard $heard"
-        [ -n "$probe" ] || return 0
+        if [ -z "$probe" ]; then
+            DETECT_HEARD=$(run_script "return $HEARD") || fail "no answer"
+            DETECT_HEARD=${DETECT_HEARD//\"/}
+            return 0
+        fi
     done
     fail "Detect still asks after ${#ASKED[@]} keys (${ASKED[*]}): $NOTE"
 }
@@ -91,7 +101,7 @@ detect_by_keys "Layout: US QWERTY"
 r=$(run_script "const d = document.querySelector('[data-layout-chooser]'); const checked = (t) => [...d.querySelectorAll('label')].find(l => l.textContent.startsWith(t))?.querySelector('input').checked; return [checked('German QWERTZ'), checked('ISO'), checked('Emulate'), $POSITION].join(' ')") ||
     fail "no answer"
 [ "$r" = '"true true false 0"' ] || fail "after Detect the chooser shows German, ISO, emulation, text position: $r"
-pass "the chooser opened from \"Layout: US QWERTY\"; Detect by X key presses (${ASKED[*]}) picked German QWERTZ, ISO, no emulation; the typing text did not move"
+pass "the chooser opened from \"Layout: US QWERTY\"; Detect by X key presses ($DETECT_HEARD) picked German QWERTZ, ISO, no emulation; the typing text did not move"
 
 r=$(run_script "const d = document.querySelector('[data-layout-chooser]'); [...d.querySelectorAll('button')].find(b => b.textContent === 'Use German QWERTZ').click(); $(wait_for "!document.querySelector('[data-layout-chooser]') && $KEYBOARD.dataset.keyboardLayout === 'de'") $SETTLE return [localStorage.getItem('keyboardLayout'), $KEYBOARD.dataset.keyboardLayout, $KEYBOARD.dataset.shape, !!$KEYBOARD.querySelector('[data-code=IntlBackslash]'), [...document.querySelectorAll('[data-layout-button]')].map(b => b.textContent).join()].join(' ')") ||
     fail "no answer"
@@ -111,7 +121,7 @@ pass "after a restart keyboardLayout still holds German, ISO, no emulation, and 
 # The system's layout is trusted: each press types what the X server's German
 # layout gives, and the cap lit is the physical key, labelled as German has it.
 xdotool windowfocus --sync "$WIN" || fail "could not focus the window"
-run_script 'window.__presses = 0; window.addEventListener("keydown", () => window.__presses++, true); return 1' >/dev/null ||
+listen_keys ||
     fail "no answer"
 text=$(run_script 'return [...document.querySelector("[data-typing-text]").children].map(c => c.textContent).join("").slice(0, 2)') ||
     fail "no answer"
@@ -124,13 +134,17 @@ for c in "${cases[@]}"; do
     IFS='|' read -r code want_lit want_position <<<"$c"
     press_code "$code"
     presses=$((presses + 1))
-    r=$(run_script "$(wait_for "window.__presses >= $presses && ($LIT).startsWith('$code:')") $SETTLE return [$LIT, $POSITION].join('|')") ||
+    r=$(run_script "$(wait_for "window.__keys.length >= $presses && ($LIT).startsWith('$code:')") $SETTLE return [$LIT, $POSITION].join('|')") ||
         fail "no answer"
     [ "$r" = "\"$want_lit|$want_position\"" ] || fail "after the key $code the lit caps and text position are $r, not $want_lit|$want_position"
 done
-r=$(run_script "return [document.querySelectorAll('[data-layout-offer]').length, localStorage.getItem('keyboardLayout')].join(' ')") || fail "no answer"
-[ "$r" = '"0 {\"id\":\"de\",\"shape\":\"iso\",\"emulate\":false}"' ] || fail "after the presses: $r"
-pass "German chosen: the keys of $first and $second type the text and light their caps; the key of Y lights Z, the key of Z lights Y"
+# WebKit names the key by its place and the character by the X layout; the z
+# was a wrong key (the live accuracy trails by one press, so it shows after the y).
+r=$(run_script "$(wait_for "document.querySelector('[data-stat=Accuracy]').textContent.includes('50%')") return [$HEARD, document.querySelector('[data-stat=Accuracy]').textContent, document.querySelectorAll('[data-layout-offer]').length, localStorage.getItem('keyboardLayout')].join(' ')") ||
+    fail "no answer"
+[ "$r" = "\"Key${first^^}=$first,Key${second^^}=$second,KeyY=z,KeyZ=y 50% 0 {\\\"id\\\":\\\"de\\\",\\\"shape\\\":\\\"iso\\\",\\\"emulate\\\":false}\"" ] ||
+    fail "after the presses the page heard, shows accuracy, offers, stores: $r"
+pass "German chosen: the keys of $first and $second type the text and light their caps; the key of Y (KeyY=z) lights Z and counts as a wrong key, the key of Z (KeyZ=y) lights Y"
 
 close_testshell
 [ "$EXIT_STATUS" = 0 ] || fail "closing gave status $EXIT_STATUS"
@@ -145,7 +159,7 @@ detect_by_keys "Layout: German QWERTZ"
 r=$(run_script "const d = document.querySelector('[data-layout-chooser]'); [...d.querySelectorAll('button')].find(b => b.textContent === 'Cancel').click(); $(wait_for "!document.querySelector('[data-layout-chooser]')") return [localStorage.getItem('keyboardLayout'), $KEYBOARD.dataset.keyboardLayout].join(' ')") ||
     fail "no answer"
 [ "$r" = '"{\"id\":\"de\",\"shape\":\"iso\",\"emulate\":false} de"' ] || fail "after Cancel: $r"
-pass "on gb, Detect by X key presses (${ASKED[*]}) picked UK QWERTY; Cancel kept German"
+pass "on gb, Detect by X key presses ($DETECT_HEARD) picked UK QWERTY; Cancel kept German"
 
 close_testshell
 [ "$EXIT_STATUS" = 0 ] || fail "closing gave status $EXIT_STATUS"
