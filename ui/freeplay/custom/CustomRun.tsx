@@ -12,6 +12,7 @@ import { RunAnnouncer } from '../../practice/announcer';
 import { TypingAreaHint, typingAreaProps } from '../../practice/typingArea';
 import { customTextsStore } from '../customTextsStore';
 import { cutRuns, nextRun, resumeAt } from '../logic/runs';
+import { Select } from '../../common/Select';
 
 const small = 'inline-flex items-center gap-1.5 rounded-lg border border-gray-700 bg-gray-800 px-3 py-1.5 text-sm text-gray-200 transition-colors hover:bg-gray-700';
 
@@ -76,18 +77,17 @@ export function CustomRun({ text }: { text: CustomText }) {
           <label htmlFor={selectId} className="text-sm text-gray-300">
             Go to run
           </label>
-          <select
+          <Select
             id={selectId}
             value={index}
             onChange={(e) => goTo(Number(e.target.value))}
-            className="rounded-lg border border-gray-600 bg-gray-900 px-2 py-1.5 text-gray-100"
           >
             {runs.map((_, i) => (
               <option key={i} value={i}>
                 {i + 1}
               </option>
             ))}
-          </select>
+          </Select>
           <button type="button" className={small} onClick={() => goTo(0)} disabled={index === 0 && run.startTime === null}>
             <RotateCcw size={16} aria-hidden />
             Restart from run 1

@@ -8,6 +8,7 @@ import { fitRange } from '../logic/chartScale';
 import { windowMean } from '../logic/history';
 import { LineChart, type ChartPoint } from './LineChart';
 import { dayLong, dayShort, runWhen } from './dates';
+import { Select } from '../../common/Select';
 
 const SPEED = '#818cf8';
 const ACC = '#f0abfc';
@@ -122,12 +123,11 @@ export function KeyTrend({ runs, medianMs, selectedKey, onSelectKey, dayOf }: Ke
           <label htmlFor={selectId} className="mb-1 block text-sm text-gray-300">
             Key
           </label>
-          <select
+          <Select
             id={selectId}
             data-testid="key-trend-select"
             value={selectedKey ?? ''}
             onChange={(e) => onSelectKey(e.target.value === '' ? null : e.target.value)}
-            className="rounded-lg border border-gray-600 bg-gray-800 px-3 py-1.5 text-gray-100"
           >
             <option value="">Choose a key</option>
             {keys.map((k) => (
@@ -135,7 +135,7 @@ export function KeyTrend({ runs, medianMs, selectedKey, onSelectKey, dayOf }: Ke
                 {keyName(k)}
               </option>
             ))}
-          </select>
+          </Select>
         </div>
         <div role="group" aria-label="Show the key" className="flex gap-2">
           {(['runs', 'days'] as const).map((s) => (
