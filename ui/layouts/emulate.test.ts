@@ -41,6 +41,9 @@ describe('emulate', () => {
     ['es', 'Quote', plain, DEAD],
     ['es', 'Space', shiftCaps, ' '],
     ['uk', 'Quote', shift, '@'],
+    ['it', 'Minus', shift, '?'],
+    ['it', 'BracketLeft', shift, 'é'],
+    ['it', 'Quote', { shift: false, capsLock: false, altGr: true }, '#'],
     // AltGr on a key without AltGr characters types the key's own.
     ['us', 'KeyA', { shift: true, capsLock: false, altGr: true }, 'A'],
   ] as const)('%s %s with %o types %s', (id, code, mods, char) => {
@@ -80,6 +83,7 @@ describe('keyForChar', () => {
     ['de', '<', { code: 'IntlBackslash', shift: false, altgr: false }],
     ['fr', 'A', { code: 'KeyQ', shift: true, altgr: false }],
     ['fr', '1', { code: 'Digit1', shift: true, altgr: false }],
+    ['it', 'é', { code: 'BracketLeft', shift: true, altgr: false }],
   ] as const)('%s types %s with the fewest modifiers', (id, char, stroke) => {
     expect(keyForChar(layout(id), char)).toEqual(stroke);
   });
@@ -124,6 +128,7 @@ describe('layoutById', () => {
       ['de', 'German QWERTZ', 'iso'],
       ['fr', 'French AZERTY', 'iso'],
       ['es', 'Spanish', 'iso'],
+      ['it', 'Italian', 'iso'],
     ]);
   });
 });

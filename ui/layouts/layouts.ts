@@ -17,6 +17,7 @@ const META: Readonly<Record<LayoutId, Meta>> = {
   de: { name: 'German QWERTZ', defaultShape: 'iso' },
   fr: { name: 'French AZERTY', defaultShape: 'iso' },
   es: { name: 'Spanish', defaultShape: 'iso' },
+  it: { name: 'Italian', defaultShape: 'iso' },
 };
 
 export const LAYOUT_IDS: readonly LayoutId[] = Object.freeze(Object.keys(META) as LayoutId[]);

@@ -116,6 +116,10 @@ describe('generation', () => {
     expect(de[3]!.sublevels[3]!.text).toMatch(/ (ö\w|\wöö) /);
     const fr = generateLevels('fr', words).levels;
     expect(fr[21]!.description).toBe('Add comma key and semicolon punctuation to bottom row.');
+    // Italian has ò at the US semicolon, the hyphen at the slash and the apostrophe at the hyphen.
+    const it = generateLevels('it', words).levels;
+    expect([it[3]!.title, it[22]!.title]).toEqual(['Home Row Basics - A & Ò', 'Bottom Row - Period & Hyphen']);
+    expect(it[27]!.sublevels[0]!.text).toMatch(/\w'\w/);
   });
 
   test('with a word list too small for a level, its word lines are key groups of learned keys', () => {

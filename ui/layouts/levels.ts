@@ -14,6 +14,7 @@ const GENERATED: Readonly<Record<GeneratedId, () => Promise<Generated>>> = {
   de: () => import('./generated/levels/de'),
   fr: () => import('./generated/levels/fr'),
   es: () => import('./generated/levels/es'),
+  it: () => import('./generated/levels/it'),
 };
 
 function freeze(level: Level): Level {

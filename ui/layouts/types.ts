@@ -1,5 +1,5 @@
 /** The keyboard layouts Clavora can teach and emulate. */
-export type LayoutId = 'us' | 'uk' | 'dvorak' | 'colemak' | 'colemak-dh' | 'workman' | 'de' | 'fr' | 'es';
+export type LayoutId = 'us' | 'uk' | 'dvorak' | 'colemak' | 'colemak-dh' | 'workman' | 'de' | 'fr' | 'es' | 'it';
 
 /** Physical keyboard shapes: ANSI (long left Shift, one-row Enter) and ISO (extra key, two-row Enter). */
 export type ShapeId = 'ansi' | 'iso';

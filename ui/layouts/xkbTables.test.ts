@@ -96,6 +96,13 @@ describe('generated key tables', () => {
     ['es', 'Semicolon', 'ñ', 'Ñ'],
     ['es', 'Minus', "'", '?'],
     ['es', 'Space', ' ', ' '],
+    ['it', 'BracketLeft', 'è', 'é'],
+    ['it', 'Semicolon', 'ò', 'ç'],
+    ['it', 'Quote', 'à', '°'],
+    ['it', 'Backslash', 'ù', '§'],
+    ['it', 'Equal', 'ì', '^'],
+    ['it', 'Minus', "'", '?'],
+    ['it', 'Backquote', '\\', '|'],
   ])('%s %s types %s and %s', (id, code, base, shift) => {
     const key = layoutById(id)!.keys[code]!;
     expect([key.base, key.shift]).toEqual([base, shift]);
@@ -107,6 +114,8 @@ describe('generated key tables', () => {
     ['es', 'AltGr+2', 'Digit2', 'altgr', '@'],
     ['fr', 'AltGr+0', 'Digit0', 'altgr', '@'],
     ['uk', 'AltGr+4', 'Digit4', 'altgr', '€'],
+    ['it', 'AltGr+ò', 'Semicolon', 'altgr', '@'],
+    ['it', 'AltGr+à', 'Quote', 'altgr', '#'],
   ] as const)('%s: %s types %s', (id, _label, code, level, char) => {
     expect(layoutById(id)!.keys[code]![level]).toBe(char);
   });

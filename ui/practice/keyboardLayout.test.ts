@@ -74,6 +74,10 @@ describe('other layouts and shapes', () => {
     ['fr', 'iso', 'compact', 1, 'Q S D F G H J K L M ù%'],
     ['fr', 'iso', 'full', 0, '²~ &1 é2 "3 \'4 (5 -6 è7 _8 ç9 à0 )° =+ ⌫'],
     ['de', 'iso', 'full', 0, '^° 1! 2" 3§ 4$ 5% 6& 7/ 8( 9) 0= ß? ´` ⌫'],
+    ['it', 'iso', 'full', 1, '⇥ Q W E R T Y U I O P èé +* ↵'],
+    ['it', 'iso', 'full', 2, '⇪ A S D F G H J K L òç à° ù§ [space]'],
+    ['it', 'iso', 'full', 3, '⇧ <> Z X C V B N M ,; .: -_ ⇧'],
+    ['it', 'iso', 'full', 4, 'ctrl alt cmd [space] cmd alt gr ctrl'],
   ])('%s on %s, %s layout row %i reads %s', (id, shape, name, row, text) => {
     expect(layoutRows(name, id, shape)[row]!.map(show).join(' ')).toBe(text);
   });

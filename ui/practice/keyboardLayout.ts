@@ -44,7 +44,7 @@ const NAMED: Readonly<Record<string, { value: string; label: string }>> = {
   ContextMenu: { value: 'contextmenu', label: 'menu' },
 };
 
-const ALTGR_LAYOUTS: ReadonlySet<string> = new Set(['uk', 'de', 'fr', 'es']);
+const ALTGR_LAYOUTS: ReadonlySet<string> = new Set(['uk', 'de', 'fr', 'es', 'it']);
 
 const isLetter = (c: string) => c.toLowerCase() !== c.toUpperCase();
 

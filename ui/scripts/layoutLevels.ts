@@ -13,7 +13,7 @@ import { emulate, keyForChar, layoutById } from '../layouts';
 import { FIRST_PROSE_LEVEL, INTRODUCED_CODES, charsUpTo, isKeyPairLevel } from '../layouts/levelPlan';
 import type { Layout, LayoutId } from '../layouts/types';
 
-export const GENERATED_LAYOUTS: readonly LayoutId[] = ['dvorak', 'colemak', 'colemak-dh', 'workman', 'de', 'fr', 'es'];
+export const GENERATED_LAYOUTS: readonly LayoutId[] = ['dvorak', 'colemak', 'colemak-dh', 'workman', 'de', 'fr', 'es', 'it'];
 export const PUBLIC_DIR = fileURLToPath(new URL('../public', import.meta.url));
 const OUT_DIR = fileURLToPath(new URL('../layouts/generated/levels/', import.meta.url));
 

@@ -34,6 +34,7 @@ export const SOURCES: readonly Source[] = [
   { id: 'de', symbols: 'de(basic)' },
   { id: 'fr', symbols: 'fr(basic)' },
   { id: 'es', symbols: 'es(basic)' },
+  { id: 'it', symbols: 'it(basic)' },
 ];
 
 // xkb names of the typing keys that are not letters or digits, with their KeyboardEvent.code.

@@ -20,6 +20,7 @@ describe('stored layout choice', () => {
       absent: false,
       damaged: null,
     });
+    expect(parseLayoutChoice('{"id":"it","shape":"iso","emulate":true}').choice).toEqual({ id: 'it', shape: 'iso', emulate: true });
     expect(parseLayoutChoice(null)).toEqual({ choice: US_CHOICE, absent: true, damaged: null });
   });
 

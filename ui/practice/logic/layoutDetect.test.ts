@@ -17,10 +17,17 @@ function detectBy(system: Layout): { found: LayoutId[]; presses: number } {
 }
 
 describe('detecting the system layout', () => {
-  it.each(LAYOUT_IDS.map((id) => [id]))('Detect finds %s from the keys it asks for, in a few presses', (id) => {
+  // The fewest presses that tell each layout from all the others: one key (Semicolon) for those
+  // with a letter of their own there, a second only where two layouts share it. A new layout that
+  // made another one need more keys, or left two of them alike, fails here.
+  const PRESSES: Readonly<Record<LayoutId, number>> = {
+    us: 2, uk: 2, dvorak: 1, colemak: 2, 'colemak-dh': 2, workman: 1, de: 1, fr: 1, es: 1, it: 1,
+  };
+
+  it.each(LAYOUT_IDS.map((id) => [id, PRESSES[id]] as const))('Detect finds %s alone from the keys it asks for, in %i presses', (id, expected) => {
     const { found, presses } = detectBy(layout(id));
-    expect(found[0]).toBe(id);
-    expect(presses).toBeLessThanOrEqual(8);
+    expect(found).toEqual([id]);
+    expect(presses).toBe(expected);
   });
 
   it('from typed pairs: German from z at Y, with a slip forgiven; nothing from nonsense', () => {

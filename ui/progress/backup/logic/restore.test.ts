@@ -177,7 +177,7 @@ describe('the summary of a backup', () => {
 
 describe('layouts in a backup', () => {
   const dvorakHere = { dvorak: { '2': levelHere, '3': levelHere } };
-  const layoutsThere = { dvorak: { '2': levelThere }, de: { '1': levelThere } };
+  const layoutsThere = { dvorak: { '2': levelThere }, de: { '1': levelThere }, it: { '4': levelThere } };
   const withLayouts = backupOf({ layoutProgress: layoutsThere, keyboardLayout: { id: 'de', shape: 'iso', emulate: false } });
 
   it('carries both values as stored and reads them back from the file', () => {
@@ -195,7 +195,7 @@ describe('layouts in a backup', () => {
       {
         key: 'layoutProgress',
         before: storage.getItem('layoutProgress'),
-        after: JSON.stringify({ dvorak: { '2': { ...levelThere, lastUpdated: T1 }, '3': levelHere }, de: { '1': levelThere } }),
+        after: JSON.stringify({ dvorak: { '2': { ...levelThere, lastUpdated: T1 }, '3': levelHere }, de: { '1': levelThere }, it: { '4': levelThere } }),
       },
     ]);
     const empty = new MemoryStorage();
