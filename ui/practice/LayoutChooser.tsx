@@ -121,7 +121,7 @@ export function LayoutChooser({ onClose }: { onClose: () => void }) {
   const radio = 'h-4 w-4 accent-indigo-500';
   return (
     <motion.div
-      className="fixed inset-0 z-50 flex overflow-y-auto bg-black/60 px-4 pt-20 pb-4"
+      className="fixed inset-0 z-50 flex overflow-y-auto bg-black/60 px-4 pt-18 pb-4"
       initial={{ opacity: 0 }}
       animate={{ opacity: 1 }}
       exit={{ opacity: 0 }}
@@ -149,7 +149,7 @@ export function LayoutChooser({ onClose }: { onClose: () => void }) {
 
         <fieldset className="mb-4">
           <legend className="mb-2 text-sm text-gray-400">The layout you learn</legend>
-          <div className="grid grid-cols-2 gap-x-4 gap-y-1">
+          <div className="grid grid-cols-2 gap-x-4 gap-y-1 md:grid-cols-3">
             {LAYOUT_IDS.map((id) => (
               <label key={id} className="flex items-center gap-2 py-0.5">
                 <input
