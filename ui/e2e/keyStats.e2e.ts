@@ -126,3 +126,34 @@ describe('know your keys', () => {
     await context.close();
   }, 180_000);
 });
+
+describe('the statistics in a script of their own', () => {
+  it('when it cannot be loaded, a finished sublevel still keeps its level progress, a notice says so, and its statistics are saved once it loads', async () => {
+    const { page, context } = await open('/');
+    // The statistics' script, and the one it is part of, refused as a damaged install would, from
+    // a page load on.
+    const statisticsScript = /\/assets\/(statisticsPart|keyStatsStore)-[^/]+\.js$/;
+    await context.route(statisticsScript, (route) => route.abort('failed'));
+    await page.goto(new URL('level/1', page.url()).toString());
+    await page.locator('[data-typing-text]').waitFor();
+    await typeInPage(page, await shownText(page));
+    await page.locator('[data-panel]').waitFor();
+
+    const notice = page.getByTestId('storage-notice');
+    await notice.waitFor();
+    expect(await notice.textContent()).toMatch(
+      /^Statistics not saved yet: the part of Clavora that records them could not be loaded \(.+\)\. Your level and story progress is saved; this run’s statistics wait and are saved after your next run\.$/,
+    );
+    expect(await page.evaluate(() => JSON.parse(localStorage.getItem('typingProgress') ?? 'null')?.['1'])).toMatchObject({ currentSublevel: 1, completedSublevels: 1 });
+    expect(await page.evaluate(() => localStorage.getItem('keyStats'))).toBeNull();
+
+    await context.unroute(statisticsScript);
+    await page.keyboard.press('Enter');
+    await page.locator('[data-typing-text]').waitFor();
+    await typeInPage(page, await shownText(page));
+    await page.locator('[data-panel]').waitFor();
+    const runs = await storedRuns(page, 2);
+    expect(runs.map((r) => r[1])).toEqual(['level 1, sublevel 1', 'level 1, sublevel 2']);
+    await context.close();
+  }, 180_000);
+});

@@ -3,7 +3,7 @@ import { Link, useSearchParams } from 'react-router';
 import words from 'virtual:practice-words';
 import { keyStatsStore } from '../practice/keyStatsStore';
 import { layoutOf, recomputeKeys, recomputePairs } from '../practice/logic/keyStats';
-import { US_SHIFT_PAIRS, shiftPartners, type RunFigures } from '../practice/logic/keyRecorder';
+import { US_SHIFT_PAIRS, shiftPartners, type RunFigures } from '../practice/logic/runFigures';
 import { useTypingRun } from '../practice/useTypingRun';
 import { StatsBar } from '../practice/StatsBar';
 import { TypingText } from '../practice/TypingText';
@@ -110,14 +110,22 @@ export function PracticeScreen() {
   useLayoutEffect(() => {
     plannedRef.current = planned;
   }, [planned]);
-  const onFinish = useCallback((_result: unknown, figures?: RunFigures) => {
-    const { plan, before } = plannedRef.current;
-    if (!figures || plan.focus === null) return setReport(null);
+  // The drill a finished run belongs to: its figures may come after the next drill has begun.
+  const finishedPlan = useRef<Planned | null>(null);
+  const onFinish = useCallback(() => {
+    finishedPlan.current = plannedRef.current;
+    setReport(null);
+  }, []);
+  const onFigures = useCallback((figures: RunFigures) => {
+    const finished = finishedPlan.current;
+    if (finished === null || finished !== plannedRef.current) return;
+    const { plan, before } = finished;
+    if (plan.focus === null) return;
     const drilled = plan.pairs ? figures.pairs[plan.focus] : figures.keys[plan.focus];
     setReport(focusReport(plan, before, drilled));
   }, []);
 
-  const { run, feed, begin, reset } = useTypingRun({ initialText: text, onEscape, onFinish, focusTarget: container, recordAs });
+  const { run, feed, begin, reset } = useTypingRun({ initialText: text, onEscape, onFinish, onFigures, focusTarget: container, recordAs });
   useLayoutEffect(() => {
     resetRef.current = reset;
   }, [reset]);
