@@ -95,6 +95,22 @@ describe('know your keys', () => {
     await context.close();
   }, 180_000);
 
+  it('the drill speaks as the other typing screens do: the next word, each wrong key, and its result with the panel', async () => {
+    const { page, context } = await open('/practice', { storage: { keyStats: storeWithWeakKey(';') } });
+    await page.locator('[data-screen="PracticeScreen"] [data-typing-text]').waitFor();
+    const said = () => page.locator('[data-announcer]').textContent();
+    const text = await shownText(page);
+    await expect.poll(said).toBe(`Next word: ${text.split(' ')[0]}`);
+    expect(await page.getByRole('application', { name: 'Typing area' }).getAttribute('aria-describedby')).toBeTruthy();
+    await page.keyboard.press('0');
+    await expect.poll(said).toMatch(new RegExp(`^Wrong key\\. Type ${text[0]}`));
+
+    await typeInPage(page, text);
+    await page.locator('[data-panel]').waitFor();
+    await expect.poll(said).toMatch(/^Drill complete! ; — misses per 100 presses 25 → [\d.]+.* \(before → this drill\)\. \d+ WPM, .* Press Enter for Next drill\./);
+    await context.close();
+  }, 180_000);
+
   it('a forgotten Shift shows as "Shift missed", not as the key hit instead', async () => {
     const { page, context } = await open('/level/29');
     await page.locator('[data-typing-text]').waitFor();
