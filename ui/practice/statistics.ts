@@ -15,7 +15,10 @@ export function statisticsNotLoaded(error: unknown, waiting: number): { heading:
   };
 }
 
-/** The statistics' script, loaded when a run finishes or a screen asks for it, never with the page. */
+/**
+ * The statistics' script, outside the main one: fetched as the page starts (the stored statistics
+ * are checked then), and again by a finish or an idle typing screen when that failed.
+ */
 export const statistics = createLazyScript<StatisticsPart>({
   load: () => import('./statisticsPart'),
   onLoadFailed: (error, waiting) => storageProblems.notice(statisticsNotLoaded(error, waiting)),
