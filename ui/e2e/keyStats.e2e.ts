@@ -170,6 +170,7 @@ describe('the statistics in a script of their own', () => {
     await page.locator('[data-panel]').waitFor();
     const runs = await storedRuns(page, 2);
     expect(runs.map((r) => r[1])).toEqual(['level 1, sublevel 1', 'level 1, sublevel 2']);
+    await notice.waitFor({ state: 'detached' });
     await context.close();
   }, 180_000);
 });

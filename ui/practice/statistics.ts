@@ -2,7 +2,7 @@ import { createLazyScript } from './logic/lazyScript';
 import type { RecordedPresses } from './logic/keyRecorder';
 import type { RunFigures } from './logic/runFigures';
 import type { FinishedRun } from './keyStatsStore';
-import { saveFailureReason, storageProblems } from './storageProblem';
+import { saveFailureReason, storageProblems, type StorageProblem } from './storageProblem';
 
 export type StatisticsPart = typeof import('./statisticsPart');
 
@@ -15,13 +15,25 @@ export function statisticsNotLoaded(error: unknown, waiting: number): { heading:
   };
 }
 
+/** The notice of a failed load, while it stands. */
+let notShown: StorageProblem | null = null;
+
 /**
  * The statistics' script, outside the main one: fetched as the page starts (the stored statistics
  * are checked then), and again by a finish or an idle typing screen when that failed.
  */
 export const statistics = createLazyScript<StatisticsPart>({
-  load: () => import('./statisticsPart'),
-  onLoadFailed: (error, waiting) => storageProblems.notice(statisticsNotLoaded(error, waiting)),
+  load: async () => {
+    const part = await import('./statisticsPart');
+    // The waiting runs are recorded now: the notice has no more to say.
+    if (notShown !== null) storageProblems.resolve(notShown);
+    notShown = null;
+    return part;
+  },
+  onLoadFailed: (error, waiting) => {
+    storageProblems.notice(statisticsNotLoaded(error, waiting));
+    notShown = storageProblems.current();
+  },
   log: (prefix, error) => console.error(prefix, error),
 });
 
