@@ -16,7 +16,7 @@ export function statisticsNotLoaded(error: unknown, waiting: number): { heading:
 }
 
 /** The notice of a failed load, while it stands. */
-let notShown: StorageProblem | null = null;
+let failedNotice: StorageProblem | null = null;
 
 /**
  * The statistics' script, outside the main one: fetched as the page starts (the stored statistics
@@ -26,13 +26,13 @@ export const statistics = createLazyScript<StatisticsPart>({
   load: async () => {
     const part = await import('./statisticsPart');
     // The waiting runs are recorded now: the notice has no more to say.
-    if (notShown !== null) storageProblems.resolve(notShown);
-    notShown = null;
+    if (failedNotice !== null) storageProblems.resolve(failedNotice);
+    failedNotice = null;
     return part;
   },
   onLoadFailed: (error, waiting) => {
     storageProblems.notice(statisticsNotLoaded(error, waiting));
-    notShown = storageProblems.current();
+    failedNotice = storageProblems.current();
   },
   log: (prefix, error) => console.error(prefix, error),
 });

@@ -98,8 +98,11 @@ export function useTypingRun({ initialText, onEscape, onFinish, onFigures, focus
       const presses = recorder.presses();
       // The figures go to the layout the run was typed on, even if the choice changes meanwhile.
       const layout = currentLayout().choice.id;
-      latest.current.onFinish(result);
-      recordRun(presses, run, layout, onFigures);
+      try {
+        latest.current.onFinish(result);
+      } finally {
+        recordRun(presses, run, layout, onFigures);
+      }
     },
     [engine, recorder],
   );
