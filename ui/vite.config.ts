@@ -13,6 +13,9 @@ const LAZY = [
   /[\\/]ui[\\/](progress|freeplay)[\\/]/,
   // the stores only your texts, the speed test and the statistics read
   /[\\/]ui[\\/]practice[\\/](logic[\\/](jsonStore|customTexts|testResults)|testResultsStore)\.ts/,
+  // the per-key statistics: a run's figures, their folding and their store, which nothing needs
+  // while a key is pressed (loaded by practice/statistics.ts)
+  /[\\/]ui[\\/]practice[\\/](statisticsPart|keyStatsStore|logic[\\/](keyStats|runFigures))\.ts$/,
   /[\\/]ui[\\/]layouts[\\/]generated[\\/]levels[\\/]/,
   /[\\/]ui[\\/]practice[\\/]LayoutChooser\.tsx$/,
   /[\\/]node_modules[\\/]uplot[\\/]/,

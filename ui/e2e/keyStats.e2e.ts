@@ -95,6 +95,22 @@ describe('know your keys', () => {
     await context.close();
   }, 180_000);
 
+  it('the drill speaks as the other typing screens do: the next word, each wrong key, and its result with the panel', async () => {
+    const { page, context } = await open('/practice', { storage: { keyStats: storeWithWeakKey(';') } });
+    await page.locator('[data-screen="PracticeScreen"] [data-typing-text]').waitFor();
+    const said = () => page.locator('[data-announcer]').textContent();
+    const text = await shownText(page);
+    await expect.poll(said).toBe(`Next word: ${text.split(' ')[0]}`);
+    expect(await page.getByRole('application', { name: 'Typing area' }).getAttribute('aria-describedby')).toBeTruthy();
+    await page.keyboard.press('0');
+    await expect.poll(said).toMatch(new RegExp(`^Wrong key\\. Type ${text[0]}`));
+
+    await typeInPage(page, text);
+    await page.locator('[data-panel]').waitFor();
+    await expect.poll(said).toMatch(/^Drill complete! ; — misses per 100 presses 25 → [\d.]+.* \(before → this drill\)\. \d+ WPM, .* Press Enter for Next drill\./);
+    await context.close();
+  }, 180_000);
+
   it('a forgotten Shift shows as "Shift missed", not as the key hit instead', async () => {
     const { page, context } = await open('/level/29');
     await page.locator('[data-typing-text]').waitFor();
@@ -123,6 +139,38 @@ describe('know your keys', () => {
     const detail = await page.getByTestId('heat-detail').textContent();
     expect(detail).toMatch(new RegExp(`^${letter.toUpperCase()}: .*Shift missed ×${capitals(letter)}$`));
     expect(detail).not.toContain('hit instead');
+    await context.close();
+  }, 180_000);
+});
+
+describe('the statistics in a script of their own', () => {
+  it('when it cannot be loaded, a finished sublevel still keeps its level progress, a notice says so, and its statistics are saved once it loads', async () => {
+    const { page, context } = await open('/');
+    // The statistics' script, and the one it is part of, refused as a damaged install would, from
+    // a page load on.
+    const statisticsScript = /\/assets\/(statisticsPart|keyStatsStore)-[^/]+\.js$/;
+    await context.route(statisticsScript, (route) => route.abort('failed'));
+    await page.goto(new URL('level/1', page.url()).toString());
+    await page.locator('[data-typing-text]').waitFor();
+    await typeInPage(page, await shownText(page));
+    await page.locator('[data-panel]').waitFor();
+
+    const notice = page.getByTestId('storage-notice');
+    await notice.waitFor();
+    expect(await notice.textContent()).toMatch(
+      /^Statistics not saved yet: the part of Clavora that records them could not be loaded \(.+\)\. Your level and story progress is saved; this run’s statistics wait and are saved after your next run\.$/,
+    );
+    expect(await page.evaluate(() => JSON.parse(localStorage.getItem('typingProgress') ?? 'null')?.['1'])).toMatchObject({ currentSublevel: 1, completedSublevels: 1 });
+    expect(await page.evaluate(() => localStorage.getItem('keyStats'))).toBeNull();
+
+    await context.unroute(statisticsScript);
+    await page.keyboard.press('Enter');
+    await page.locator('[data-typing-text]').waitFor();
+    await typeInPage(page, await shownText(page));
+    await page.locator('[data-panel]').waitFor();
+    const runs = await storedRuns(page, 2);
+    expect(runs.map((r) => r[1])).toEqual(['level 1, sublevel 1', 'level 1, sublevel 2']);
+    await notice.waitFor({ state: 'detached' });
     await context.close();
   }, 180_000);
 });

@@ -61,7 +61,7 @@ function keepAside(problem: StorageProblem) {
     return;
   }
   storageProblems.resolve(problem);
-  reportDamagedProgress(); // the other store may be damaged too
+  void reportDamagedProgress(); // the other store may be damaged too
 }
 
 /**

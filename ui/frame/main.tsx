@@ -18,7 +18,7 @@ startEffects();
 const shellState = createShellState(() => (window as { clavoraShell?: unknown }).clavoraShell, window);
 const shell = shellState.current();
 if (shell.storageProblem) storageProblems.report(shell.storageProblem);
-reportDamagedProgress();
+void reportDamagedProgress();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>

@@ -1,5 +1,5 @@
 import { createKeyStatsStore, KEY_STATS_KEY, LAYOUT, type DayOf } from './logic/keyStats';
-import type { RunFigures } from './logic/keyRecorder';
+import type { RunFigures } from './logic/runFigures';
 import { shownPercent, type SublevelResult } from './logic/engine';
 import { pageStorage } from './pageStorage';
 import { reportSaveFailure, storageProblems } from './storageProblem';

@@ -2,8 +2,9 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObje
 import { TypingRun, WRONG_KEY_FLASH_MS, type RunSnapshot, type SublevelResult } from './logic/engine';
 import { createSoundPlayer } from './sound';
 import { createRunFeed, type RunFeed } from './runFeed';
-import { KeyRecorder, type RunFigures } from './logic/keyRecorder';
-import { recordFinishedRun } from './keyStatsStore';
+import { KeyRecorder } from './logic/keyRecorder';
+import type { RunFigures } from './logic/runFigures';
+import { preloadStatistics, recordRun } from './statistics';
 import { currentLayout, layoutChooserOpen } from './currentLayout';
 import { typedKey } from './logic/typedKey';
 import { allLayouts, createMismatchWatch, type MismatchWatch } from './logic/layoutDetect';
@@ -14,11 +15,13 @@ export interface TypingRunOptions {
   readonly initialText: string;
   /** The screen's Escape action. */
   readonly onEscape: () => void;
+  /** The screen's finish action, called once per finished run, before its statistics are recorded. */
+  readonly onFinish: (result: SublevelResult) => void;
   /**
-   * The screen's finish action, called once per finished run; with the run's own per-key and
-   * pair figures when it is recorded.
+   * The per-key and pair figures of a recorded run, after `onFinish`: in the same moment when the
+   * statistics' script is here (it is loaded while a typing screen is idle), else once it has loaded.
    */
-  readonly onFinish: (result: SublevelResult, figures?: RunFigures) => void;
+  readonly onFigures?: (figures: RunFigures) => void;
   /** The typing container, which takes the keyboard focus back after key presses, begins and resets. */
   readonly focusTarget: RefObject<HTMLElement | null>;
   /** While false (a screen still loading its text) key presses are ignored entirely. */
@@ -47,7 +50,7 @@ export interface TypingRunControls {
  * Binds the window's key events to one exercise run. The screen re-renders when the run begins,
  * resets or finishes; every key press goes to the feed, which only the live widgets follow.
  */
-export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, active = true, recordAs, clock = Date.now }: TypingRunOptions): TypingRunControls {
+export function useTypingRun({ initialText, onEscape, onFinish, onFigures, focusTarget, active = true, recordAs, clock = Date.now }: TypingRunOptions): TypingRunControls {
   const engineRef = useRef<TypingRun | null>(null);
   // Each counted press is written into the recorder's preallocated arrays; the figures are
   // worked out and stored once the run has finished.
@@ -60,9 +63,9 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
   const [feed] = useState(() => createRunFeed(engine.snapshot()));
 
   // The listener is added once; it reaches the screen's latest actions through this ref.
-  const latest = useRef({ onEscape, onFinish, active, recordAs, clock });
+  const latest = useRef({ onEscape, onFinish, onFigures, active, recordAs, clock });
   useLayoutEffect(() => {
-    latest.current = { onEscape, onFinish, active, recordAs, clock };
+    latest.current = { onEscape, onFinish, onFigures, active, recordAs, clock };
   });
 
   // Key by key only the feed hears of it; the screen itself when the run begins, resets or ends.
@@ -79,26 +82,33 @@ export function useTypingRun({ initialText, onEscape, onFinish, focusTarget, act
     if (target && document.activeElement !== target) target.focus({ preventScroll: true });
   }, [focusTarget]);
 
-  // A finished run goes to the statistics (the part typed, when it was ended early) and the screen.
+  // A finished run goes to the screen, then to the statistics (the part typed, when it was ended
+  // early). The statistics are worked out and stored by a script of their own, from a copy of the
+  // presses: the next run may begin before it has loaded.
   const finished = useCallback(
     (result: SublevelResult, now: number) => {
-      const recordAs = latest.current.recordAs;
-      if (recordAs) {
-        const s = engine.snapshot();
-        const text = s.text.slice(0, s.currentPosition);
-        const run = { text, startTime: s.startTime ?? now, endTime: now, result, where: recordAs() };
-        // After the panel is drawn; the figures are read before the next run can clear them.
-        const figures = recorder.runFigures(text);
-        // The figures go to the layout the run was typed on, even if the choice changes meanwhile.
-        const layout = currentLayout().choice.id;
-        window.setTimeout(() => recordFinishedRun(figures, run, layout), 0);
-        latest.current.onFinish(result, figures);
+      const { recordAs, onFigures } = latest.current;
+      if (!recordAs) {
+        latest.current.onFinish(result);
         return;
       }
-      latest.current.onFinish(result);
+      const s = engine.snapshot();
+      const text = s.text.slice(0, s.currentPosition);
+      const run = { text, startTime: s.startTime ?? now, endTime: now, result, where: recordAs() };
+      const presses = recorder.presses();
+      // The figures go to the layout the run was typed on, even if the choice changes meanwhile.
+      const layout = currentLayout().choice.id;
+      try {
+        latest.current.onFinish(result);
+      } finally {
+        recordRun(presses, run, layout, onFigures);
+      }
     },
     [engine, recorder],
   );
+
+  // A typing screen at rest loads the statistics' script, so a finish finds it here.
+  useEffect(() => preloadStatistics(), []);
 
   useEffect(() => {
     const wrongKeySound = createSoundPlayer('/wrong-key-press.mp3', 'Error playing audio:');

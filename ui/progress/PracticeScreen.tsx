@@ -1,14 +1,16 @@
-import { useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useId, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { Link, useSearchParams } from 'react-router';
 import words from 'virtual:practice-words';
 import { keyStatsStore } from '../practice/keyStatsStore';
 import { layoutOf, recomputeKeys, recomputePairs } from '../practice/logic/keyStats';
-import { US_SHIFT_PAIRS, shiftPartners, type RunFigures } from '../practice/logic/keyRecorder';
+import { US_SHIFT_PAIRS, shiftPartners, type RunFigures } from '../practice/logic/runFigures';
 import { useTypingRun } from '../practice/useTypingRun';
 import { StatsBar } from '../practice/StatsBar';
 import { TypingText } from '../practice/TypingText';
 import { VirtualKeyboard } from '../practice/VirtualKeyboard';
 import { CompletionPanel } from '../practice/CompletionPanel';
+import { RunAnnouncer } from '../practice/announcer';
+import { TypingAreaHint, typingAreaProps } from '../practice/typingArea';
 import { allFigures, allPairFigures, keyName } from './logic/keyFigures';
 import { HOME_ROW, drillText, focusReport, homeRowOf, pairName, pairPlanFrom, planFrom, type DrillPlan } from './logic/drill';
 import { currentLayout } from '../practice/currentLayout';
@@ -110,14 +112,22 @@ export function PracticeScreen() {
   useLayoutEffect(() => {
     plannedRef.current = planned;
   }, [planned]);
-  const onFinish = useCallback((_result: unknown, figures?: RunFigures) => {
-    const { plan, before } = plannedRef.current;
-    if (!figures || plan.focus === null) return setReport(null);
+  // The drill a finished run belongs to: its figures may come after the next drill has begun.
+  const finishedPlan = useRef<Planned | null>(null);
+  const onFinish = useCallback(() => {
+    finishedPlan.current = plannedRef.current;
+    setReport(null);
+  }, []);
+  const onFigures = useCallback((figures: RunFigures) => {
+    const finished = finishedPlan.current;
+    if (finished === null || finished !== plannedRef.current) return;
+    const { plan, before } = finished;
+    if (plan.focus === null) return;
     const drilled = plan.pairs ? figures.pairs[plan.focus] : figures.keys[plan.focus];
     setReport(focusReport(plan, before, drilled));
   }, []);
 
-  const { run, feed, begin, reset } = useTypingRun({ initialText: text, onEscape, onFinish, focusTarget: container, recordAs });
+  const { run, feed, begin, reset } = useTypingRun({ initialText: text, onEscape, onFinish, onFigures, focusTarget: container, recordAs });
   useLayoutEffect(() => {
     resetRef.current = reset;
   }, [reset]);
@@ -139,8 +149,10 @@ export function PracticeScreen() {
   const cap = first === null ? undefined : CAPS.get(first);
   const marked = cap?.shifted ? cap.other : first;
 
+  const hintId = useId();
+
   return (
-    <div ref={container} tabIndex={-1} data-screen="PracticeScreen" className="py-8 outline-none">
+    <div data-screen="PracticeScreen" className="py-8">
       <div className="mb-6 flex flex-wrap items-center justify-between gap-3">
         <div>
           <h1 className="font-tektur text-3xl font-bold text-white">{plan.pairs ? 'Slow-pair practice' : 'Weak-key practice'}</h1>
@@ -150,27 +162,31 @@ export function PracticeScreen() {
           Back to progress
         </Link>
       </div>
-      <StatsBar
-        wpm={run.wpm}
-        accuracy={run.accuracy}
-        onReset={reset}
-        positionCaption="Drill"
-        sublevelIndex={drillNumber - 1}
-        totalSublevels={Math.ceil(drillNumber / DRILLS_A_ROUND) * DRILLS_A_ROUND}
-        feed={feed}
-      />
-      {!run.finished ? (
-        <>
-          <TypingText text={run.text} currentPosition={run.currentPosition} typedChars={run.typedChars} wrongKeyPress={run.wrongKeyPress} feed={feed} />
-          <div className="mt-12">
-            <VirtualKeyboard pressedKey={run.pressedKey} feed={feed} {...(marked !== null && { marked })} />
+      <div ref={container} tabIndex={-1} {...typingAreaProps(hintId)} className="outline-none">
+        <TypingAreaHint id={hintId} escape="Escape starts this drill again." />
+        <RunAnnouncer feed={feed} />
+        <StatsBar
+          wpm={run.wpm}
+          accuracy={run.accuracy}
+          onReset={reset}
+          positionCaption="Drill"
+          sublevelIndex={drillNumber - 1}
+          totalSublevels={Math.ceil(drillNumber / DRILLS_A_ROUND) * DRILLS_A_ROUND}
+          feed={feed}
+        />
+        {!run.finished ? (
+          <>
+            <TypingText text={run.text} currentPosition={run.currentPosition} typedChars={run.typedChars} wrongKeyPress={run.wrongKeyPress} feed={feed} />
+            <div className="mt-12">
+              <VirtualKeyboard pressedKey={run.pressedKey} feed={feed} {...(marked !== null && { marked })} />
+            </div>
+          </>
+        ) : (
+          <div data-testid="drill-result">
+            <CompletionPanel wpm={run.wpm} accuracy={run.accuracy} levelId={0} onReset={reset} onNextLevel={nextDrill} wording={wording} />
           </div>
-        </>
-      ) : (
-        <div data-testid="drill-result">
-          <CompletionPanel wpm={run.wpm} accuracy={run.accuracy} levelId={0} onReset={reset} onNextLevel={nextDrill} wording={wording} />
-        </div>
-      )}
+        )}
+      </div>
     </div>
   );
 }

@@ -102,6 +102,8 @@ function Figure({ label, value, testId }: { label: string; value: string; testId
 export function ProgressScreen() {
   // Read when the screen is shown, and again after a restore; days are the local days of this moment.
   const [stats, setStats] = useState(() => keyStatsStore.read());
+  // Restores so far: the key trend reads its goal afresh after each, as a backup may carry one.
+  const [restores, setRestores] = useState(0);
   // The figures shown are the chosen layout's; another layout's are one choice away.
   const { choice, layout: typed } = useCurrentLayout();
   const [today] = useState(() => localDay(Date.now()));
@@ -178,7 +180,7 @@ export function ProgressScreen() {
             <HeatMap layout={typed} shape={choice.shape} figures={view.figures} medianTime={view.median} selectedKey={selectedKey} onSelectKey={setSelectedKey} />
           </Section>
           <Section id="key-trend" title="Key trend">
-            <KeyTrend runs={view.layout.runs} medianMs={view.median} selectedKey={selectedKey} onSelectKey={setSelectedKey} dayOf={localDay} />
+            <KeyTrend key={restores} runs={view.layout.runs} medianMs={view.median} selectedKey={selectedKey} onSelectKey={setSelectedKey} dayOf={localDay} />
           </Section>
           <Section id="history" title="History">
             <History layout={view.layout} today={today} dayOf={localDay} />
@@ -189,7 +191,12 @@ export function ProgressScreen() {
         </>
       )}
       <TestResults />
-      <BackupSection onRestored={() => setStats(keyStatsStore.read())} />
+      <BackupSection
+        onRestored={() => {
+          setStats(keyStatsStore.read());
+          setRestores((n) => n + 1);
+        }}
+      />
     </div>
   );
 }

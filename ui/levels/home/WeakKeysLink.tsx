@@ -1,15 +1,25 @@
 import { useEffect, useState } from 'react';
 import { Link } from 'react-router';
 import { Target } from 'lucide-react';
-import { keyStatsStore } from '../../practice/keyStatsStore';
-import { layoutOf } from '../../practice/logic/keyStats';
+import { statistics } from '../../practice/statistics';
 
 /** Once there are key statistics, a way from the levels to the drill of the weakest keys. */
 export function WeakKeysLink() {
   const [shown, setShown] = useState(false);
-  // After the first paint: the statistics are read whole, and the levels come first.
+  // After the first paint, with the statistics' own script: they are read whole, and the levels come first.
   useEffect(() => {
-    setShown(layoutOf(keyStatsStore.read()).runs.length > 0);
+    let live = true;
+    statistics.load().then(
+      (part) => {
+        if (live) setShown(part.layoutOf(part.keyStatsStore.read()).runs.length > 0);
+      },
+      () => {
+        // Logged where it failed; the levels stand without the link.
+      },
+    );
+    return () => {
+      live = false;
+    };
   }, []);
   if (!shown) return null;
   return (

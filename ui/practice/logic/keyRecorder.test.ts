@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { KeyRecorder, PAUSE_MS, pairAt, shiftSlip, type RunKeyFigures, type RunPairFigures } from './keyRecorder';
+import { KeyRecorder } from './keyRecorder';
+import { keyFigures, pairFigures, runFigures, PAUSE_MS, pairAt, shiftSlip, type RunKeyFigures, type RunPairFigures } from './runFigures';
 import { TypingRun } from './engine';
 
 /** Types `presses` ([key, time] pairs) into a run of `text` and returns its per-key figures. */
@@ -7,7 +8,7 @@ function figuresOf(text: string, presses: ReadonlyArray<readonly [string, number
   const recorder = new KeyRecorder();
   const run = new TypingRun(text, recorder);
   for (const [key, t] of presses) run.keyDown(key, t);
-  return recorder.figures(text);
+  return keyFigures(recorder.presses(), text);
 }
 
 describe('per-key figures of one run', () => {
@@ -73,9 +74,14 @@ describe('per-key figures of one run', () => {
     expect(recorder.size).toBe(0);
     run.keyDown('a', 100);
     run.keyDown('b', 150);
-    expect(recorder.figures('ab')).toEqual({ b: { hits: 1, meanMs: 50, subs: '' } });
+    expect(keyFigures(recorder.presses(), 'ab')).toEqual({ b: { hits: 1, meanMs: 50, subs: '' } });
+    const taken = recorder.presses();
     run.begin('cd');
-    expect(recorder.figures('cd')).toEqual({});
+    expect(keyFigures(recorder.presses(), 'cd')).toEqual({});
+    // Presses taken at a finish stay as they were while the next run is typed.
+    run.keyDown('x', 200);
+    run.keyDown('c', 300);
+    expect(keyFigures(taken, 'ab')).toEqual({ b: { hits: 1, meanMs: 50, subs: '' } });
   });
 
   it('keeps every press of a run longer than its first buffer', () => {
@@ -86,7 +92,7 @@ describe('per-key figures of one run', () => {
       run.keyDown('z', i * 100);
       run.keyDown(text[i]!, i * 100 + 50);
     }
-    const f = recorder.figures(text);
+    const f = keyFigures(recorder.presses(), text);
     expect(f.a).toEqual({ hits: 2999, meanMs: 100, subs: 'z'.repeat(2999) });
     expect(f.b).toEqual({ hits: 3000, meanMs: 100, subs: 'z'.repeat(3000) });
   });
@@ -133,7 +139,7 @@ describe('letter pairs of one run', () => {
     const recorder = new KeyRecorder();
     const run = new TypingRun(text, recorder);
     for (const [key, t] of presses) run.keyDown(key, t);
-    return recorder.pairs(text);
+    return pairFigures(recorder.presses(), text);
   }
 
   it.each<[string, string, ReadonlyArray<readonly [string, number]>, RunPairFigures]>([
@@ -174,6 +180,6 @@ describe('letter pairs of one run', () => {
     const run = new TypingRun('ok', recorder);
     run.keyDown('o', 0);
     run.keyDown('k', 90);
-    expect(recorder.runFigures('ok')).toEqual({ keys: { k: { hits: 1, meanMs: 90, subs: '' } }, pairs: { ok: { hits: 1, meanMs: 90, misses: 0 } } });
+    expect(runFigures(recorder.presses(), 'ok')).toEqual({ keys: { k: { hits: 1, meanMs: 90, subs: '' } }, pairs: { ok: { hits: 1, meanMs: 90, misses: 0 } } });
   });
 });

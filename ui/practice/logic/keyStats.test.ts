@@ -20,7 +20,7 @@ import {
   type LayoutStats,
   type RunRecord,
 } from './keyStats';
-import type { KeyRunFigures, PairRunFigures, RunPairFigures } from './keyRecorder';
+import type { KeyRunFigures, PairRunFigures, RunPairFigures } from './runFigures';
 import { WriteNotKept, type KeyValueStorage } from './storage';
 
 const HOUR = 3600_000;

@@ -28,7 +28,7 @@
 // prints it. The read and write happen once per finished run and once per screen.
 
 import { asideKey, saveKept, WriteNotKept, writeAndReadBack, type KeyValueStorage } from './storage';
-import { shiftSlip, type KeyRunFigures, type PairRunFigures, type RunKeyFigures, type RunPairFigures } from './keyRecorder';
+import { shiftSlip, type KeyRunFigures, type PairRunFigures, type RunKeyFigures, type RunPairFigures } from './runFigures';
 
 export const KEY_STATS_KEY = 'keyStats';
 /** Where an unreadable stored text is kept; a second one, different, goes to ".unreadable.2", and so on. */

@@ -1,5 +1,5 @@
 import { keyName, slowestPairs, weakestKeys, type KeyFigures, type PairFigures } from './keyFigures';
-import type { KeyRunFigures, PairRunFigures } from '../../practice/logic/keyRecorder';
+import type { KeyRunFigures, PairRunFigures } from '../../practice/logic/runFigures';
 
 // The weak-key drill: real words from Clavora's own passages and stories, chosen so that the focus
 // key is in every word (or, for a symbol or digit, beside every word, as prose puts it) and the

@@ -2,7 +2,7 @@
 // which keys are the weakest.
 
 import type { KeyAggregate, KeyTable, PairTable } from '../../practice/logic/keyStats';
-import { shiftSlip } from '../../practice/logic/keyRecorder';
+import { shiftSlip } from '../../practice/logic/runFigures';
 
 /**
  * Below this many presses a key's figures say too little to colour it; in the ranking it is

@@ -2,7 +2,7 @@
 // stored, so that progress can move to another machine and back.
 //
 //   {"format": "clavora-progress", "version": 1, "savedAt": "...", "app": "0.1.0",
-//    "data": {"typingProgress": {...}, "storyProgress": {...}, "keyStats": {...}, "effects": "light"},
+//    "data": {"typingProgress": {...}, "storyProgress": {...}, "keyStats": {...}, "effects": "light", "keyGoal": 60},
 //    "unreadable": {"storyProgress": "<stored text>"}}
 //
 // "unreadable" keeps, as text, a stored value that no screen can read, so that a backup taken
@@ -37,6 +37,7 @@ import {
 } from '../../../practice/logic/keyStats';
 import { CUSTOM_TEXTS_KEY, parseCustomTexts } from '../../../practice/logic/customTexts';
 import { parseTestResults, TEST_RESULTS_KEY } from '../../../practice/logic/testResults';
+import { GOAL_MAX, GOAL_MIN, KEY_GOAL_KEY, parseGoal } from '../../logic/keyTrend';
 import { JsonProblem, JsonReader } from './jsonReader';
 import { LeftOutCollector, usableLayoutLevels, usableLevels, usableStories, type KnownContent, type LeftOutList } from './entries';
 import { runToEnd, standingAt, within, type Job } from './slices';
@@ -58,6 +59,7 @@ export const BACKUP_KEYS = [
   TEST_RESULTS_KEY,
   LAYOUT_PROGRESS_KEY,
   LAYOUT_CHOICE_KEY,
+  KEY_GOAL_KEY,
 ] as const;
 export type BackupKey = (typeof BACKUP_KEYS)[number];
 
@@ -73,6 +75,8 @@ export interface BackupData {
   /** Level progress of the layouts with levels of their own, by layout. */
   layoutProgress?: Json;
   keyboardLayout?: LayoutChoice;
+  /** The typist's goal for a key's speed, in WPM. */
+  keyGoal?: number;
 }
 
 /** Values with a reader of their own, checked whole and kept as they are stored. */
@@ -111,6 +115,7 @@ const LABELS: Record<BackupKey, string> = {
   testResults: 'speed test results',
   layoutProgress: 'level progress of other layouts',
   keyboardLayout: 'keyboard layout choice',
+  keyGoal: 'goal per key',
 };
 
 /** A store that holds one text, for running a value through the readers the screens use. */
@@ -123,8 +128,10 @@ function oneValue(key: string, text: string): KeyValueStorage {
   };
 }
 
+type BackupValue = Json | EffectsMode | LayoutChoice | number;
+
 /** The value under `key` as the screens would read it from `text`; undefined when they cannot. */
-function readValue(key: BackupKey, text: string): Json | EffectsMode | LayoutChoice | undefined {
+function readValue(key: BackupKey, text: string): BackupValue | undefined {
   if (key === 'keyStats') return parseKeyStats(text).ok ? (JSON.parse(text) as Json) : undefined;
   if (hasOwnReader(key)) {
     try {
@@ -137,7 +144,7 @@ function readValue(key: BackupKey, text: string): Json | EffectsMode | LayoutCho
   return readSimple(key, text);
 }
 
-function readSimple(key: Exclude<BackupKey, 'keyStats' | OwnReaderKey>, text: string): Json | EffectsMode | LayoutChoice | undefined {
+function readSimple(key: Exclude<BackupKey, 'keyStats' | OwnReaderKey>, text: string): BackupValue | undefined {
   switch (key) {
     case 'layoutProgress': {
       const r = readStoredObject(oneValue(key, text), key);
@@ -157,14 +164,19 @@ function readSimple(key: Exclude<BackupKey, 'keyStats' | OwnReaderKey>, text: st
     }
     case 'effects':
       return parseEffects(text) ?? undefined;
+    case 'keyGoal':
+      return parseGoal(text) ?? undefined;
   }
 }
 
 /** The stored text of a value as this page writes it. */
-export function storedText(key: BackupKey, value: Json | EffectsMode | LayoutChoice): string {
+export function storedText(key: BackupKey, value: BackupValue): string {
   if (key === 'keyboardLayout') return layoutChoiceText(value as LayoutChoice);
   return key === 'effects' ? (value as string) : JSON.stringify(value);
 }
+
+/** A stored text that holds no value: an emptied key goal (the typist's own median is the target then). */
+const holdsNothing = (key: BackupKey, text: string): boolean => key === KEY_GOAL_KEY && text.trim() === '';
 
 /**
  * Reads every value a backup carries. A value that cannot be reached, parsed or used is kept as
@@ -180,7 +192,7 @@ export function readStoredValues(storage: KeyValueStorage): StoredValues {
     } catch {
       continue;
     }
-    if (text === null) continue;
+    if (text === null || holdsNothing(key, text)) continue;
     const value = readValue(key, text);
     if (value === undefined) unreadable[key] = text;
     else data[key] = value;
@@ -294,6 +306,12 @@ export function* readBackup(text: string, content: KnownContent, dayOf: DayOf): 
       const effects = typeof value === 'string' ? parseEffects(value) : null;
       if (effects === null) return wrong(typeof value === 'string' ? JSON.stringify(value) : describe(value), '"full" or "light"');
       read.effects = effects;
+      continue;
+    }
+    if (key === 'keyGoal') {
+      const goal = typeof value === 'number' && Number.isInteger(value) ? parseGoal(String(value)) : null;
+      if (goal === null) return wrong(typeof value === 'string' ? JSON.stringify(value) : typeof value === 'number' ? String(value) : describe(value), `a whole number of WPM from ${GOAL_MIN} to ${GOAL_MAX}`);
+      read.keyGoal = goal;
       continue;
     }
     if (key === 'keyboardLayout') {

@@ -13,7 +13,7 @@ import {
   type LayoutStats,
   type RunRecord,
 } from '../../../practice/logic/keyStats';
-import type { KeyRunFigures } from '../../../practice/logic/keyRecorder';
+import type { KeyRunFigures } from '../../../practice/logic/runFigures';
 
 const T0 = Date.UTC(2026, 11, 1, 12, 0, 0);
 const utcDay = (ms: number) => dayKey(ms, 0);

@@ -51,7 +51,7 @@ function statsOf(value: Json): KeyStats {
 /**
  * The writes that restore `backup` into what `storage` holds. Merge keeps the better of each
  * record, unites the statistics' run histories, your texts and the speed tests, and keeps the
- * current effects choice; a value the
+ * current effects choice, layout choice and key goal; a value the
  * screens cannot read counts as none (it is in the automatic backup). Replace stores the backup's
  * values as they are and removes the others. Values that would not change are left out, so
  * restoring the same file twice writes nothing. `dayOf` gives the local day of a run that leaves
@@ -91,6 +91,9 @@ export function planRestore(storage: KeyValueStorage, backup: Backup, mode: Rest
     } else if (key === 'keyboardLayout') {
       // As the effects choice: the layout chosen here stays; the backup's fills in a missing one.
       after = storedText(key, current.keyboardLayout ?? incoming.keyboardLayout!);
+    } else if (key === 'keyGoal') {
+      // A setting as well: the goal set here stays; the backup's fills in where none is set.
+      after = storedText(key, current.keyGoal ?? incoming.keyGoal!);
     } else {
       // The effects choice belongs to this machine; the backup's only fills in a missing one.
       after = storedText(key, current.effects ?? incoming.effects!);

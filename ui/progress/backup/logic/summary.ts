@@ -16,6 +16,8 @@ export interface BackupSummary {
   /** Texts of the typist's own, and speed tests kept. */
   readonly texts: number;
   readonly tests: number;
+  /** The goal for a key's speed, in WPM; null when the file sets none. */
+  readonly keyGoal: number | null;
 }
 
 const listLength = (value: unknown, member: string): number => {
@@ -50,6 +52,7 @@ export function summarizeBackup(backup: Backup): BackupSummary {
     runs,
     texts: listLength(backup.data.customTexts, 'texts'),
     tests: listLength(backup.data.testResults, 'results'),
+    keyGoal: backup.data.keyGoal ?? null,
   };
 }
 
@@ -63,6 +66,7 @@ export function summaryLines(s: BackupSummary): string[] {
     `${plural(s.runs, 'text typed', 'texts typed')} in the statistics`,
     ...(s.texts > 0 ? [`${plural(s.texts, 'text', 'texts')} of your own`] : []),
     ...(s.tests > 0 ? [`${plural(s.tests, 'speed test', 'speed tests')}`] : []),
+    ...(s.keyGoal !== null ? [`Goal per key: ${s.keyGoal} WPM`] : []),
   ];
 }
 
