@@ -13,7 +13,7 @@ const inProgress = (currentSublevel: number) => ({ completed: false, currentSubl
 const shownText = (page: Page) =>
   page.locator('[data-typing-text]').evaluate((el) => [...el.children].map((c) => c.textContent).join('').replace(/\u00a0/g, ' '));
 const position = (page: Page) =>
-  page.locator('[data-typing-text] [data-current]').evaluate((el) => [...el.parentElement!.children].indexOf(el));
+  page.locator('[data-typing-text] [data-current]').evaluate((el) => [...el.closest('[data-typing-text]')!.querySelectorAll(':scope > * > *')].indexOf(el));
 const litCaps = (page: Page) =>
   page.$$eval(`${KEYBOARD} [data-lit]`, (els) => els.map((e) => [(e as HTMLElement).dataset.code, e.textContent]));
 const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
