@@ -120,4 +120,26 @@ describe('keyboard layouts', () => {
     expect(await position(page)).toBe(0);
     await context.close();
   }, 180_000);
+
+  it.each([
+    // A Portuguese or Swiss keyboard: a dead key where none of the layouts offered has one.
+    ['the key asked for is dead on no layout offered: Detect says so and the choice is the typist\'s', null, 'matches none of the layouts here', 'US QWERTY'],
+    ['a dead key left of Backspace: German', 'Equal', 'German QWERTZ', 'German QWERTZ'],
+  ])('Detect and a dead key: %s', async (_what, code, says, chosen) => {
+    const { page, context } = await open('/level/1');
+    await page.locator(KEYBOARD).getByRole('button', { name: 'Layout: US QWERTY' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Keyboard layout' });
+    await dialog.getByRole('button', { name: 'Detect' }).click();
+    const asked = await dialog.locator('[data-probe="true"]').getAttribute('data-code-probe');
+    await pressAs(page, code ?? asked!, 'Dead');
+    await expect.poll(() => dialog.getByRole('status').textContent()).toContain(says);
+    // Nothing more is asked for, the layouts stay open to a choice by hand.
+    expect(await dialog.locator('[data-probe="true"]').count()).toBe(0);
+    expect(await dialog.getByRole('radio', { name: chosen }).isChecked()).toBe(true);
+    await dialog.getByRole('radio', { name: 'Spanish' }).check();
+    await dialog.getByRole('button', { name: 'Use Spanish' }).click();
+    await expect.poll(() => stored(page, 'keyboardLayout')).toBe(choice('es', 'iso', false));
+    expect(await position(page)).toBe(0);
+    await context.close();
+  }, 180_000);
 });
