@@ -21,7 +21,9 @@ const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.ge
 /** A trusted key press whose character and key position are set apart, as another system layout gives them. */
 async function pressAs(page: Page, code: string, key: string) {
   const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', code, key, text: key, unmodifiedText: key });
+  // A dead key types nothing by itself.
+  const typed = key === 'Dead' ? {} : { text: key, unmodifiedText: key };
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', code, key, ...typed });
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', code, key });
   await cdp.detach();
 }
