@@ -194,7 +194,7 @@ export function LayoutChooser({ onClose }: { onClose: () => void }) {
             <p className="text-sm text-gray-400" role="status">
               {detecting === null ? 'Not sure which layout your system uses?' : detecting.note}
             </p>
-            <button type="button" onClick={() => setDetecting(FIRST_PROBE)} className="rounded-lg bg-gray-800 px-3 py-1.5 text-sm hover:bg-gray-700">
+            <button type="button" onClick={() => setDetecting(FIRST_PROBE)} className="shrink-0 rounded-lg bg-gray-800 px-3 py-1.5 text-sm hover:bg-gray-700">
               {detecting === null ? 'Detect' : 'Detect again'}
             </button>
           </div>
