@@ -41,7 +41,7 @@ wait_for() { echo "for (let i = 0; i < 450 && !($1); i++) await new Promise(r =>
 SETTLE='await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)));'
 KEYBOARD='document.querySelector("[data-virtual-keyboard]")'
 LIT='[...document.querySelectorAll("[data-virtual-keyboard] [data-lit]")].map(e => e.dataset.code + ":" + e.textContent).join(",")'
-POSITION='(() => { const c = document.querySelector("[data-typing-text] [data-current]"); return c ? [...c.parentElement.children].indexOf(c) : -1; })()'
+POSITION='(() => { const c = document.querySelector("[data-typing-text] [data-current]"); return c ? [...document.querySelectorAll("[data-typing-text] > * > *")].indexOf(c) : -1; })()'
 
 # Notes each key-down the page hears as "code=key", so each answer is read
 # after its press arrived and the test sees what WebKit made of the X event.

@@ -66,7 +66,7 @@ type_into_window() {
 wait_for_panel() {
     local r=""
     for _ in 1 2 3 4 5 6; do
-        r=$(run_script 'for (let i = 0; i < 250 && !document.querySelector("[data-panel]"); i++) await new Promise(r => setTimeout(r, 100)); const h = document.querySelector("[data-panel] h2"); const c = document.querySelector("[data-typing-text] [data-current]"); return h ? h.textContent : "typing at " + (c ? [...c.parentElement.children].indexOf(c) : "none")') ||
+        r=$(run_script 'for (let i = 0; i < 250 && !document.querySelector("[data-panel]"); i++) await new Promise(r => setTimeout(r, 100)); const h = document.querySelector("[data-panel] h2"); const c = document.querySelector("[data-typing-text] [data-current]"); return h ? h.textContent : "typing at " + (c ? [...document.querySelectorAll("[data-typing-text] > * > *")].indexOf(c) : "none")') ||
             return 1
         [[ "$r" == '"typing at'* ]] || break
     done

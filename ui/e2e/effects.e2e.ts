@@ -118,7 +118,7 @@ describe('light effects', () => {
     await page.keyboard.type(text.slice(0, 3));
     const state = () =>
       page.evaluate(() => {
-        const chars = [...document.querySelector('[data-typing-text]')!.children];
+        const chars = [...document.querySelectorAll('[data-typing-text] > * > *')];
         const current = chars.findIndex((c) => c.hasAttribute('data-current'));
         const bar = document.querySelector('[data-cursor]')!.getBoundingClientRect();
         const box = chars[current]!.getBoundingClientRect();
@@ -140,7 +140,7 @@ describe('light effects', () => {
     const inTheKeysFrame = await page.evaluate(
       (key) =>
         new Promise<{ moved: boolean; lit: (string | undefined)[] }>((resolve) => {
-          const current = () => [...document.querySelector('[data-typing-text]')!.children].findIndex((c) => c.hasAttribute('data-current'));
+          const current = () => [...document.querySelectorAll('[data-typing-text] > * > *')].findIndex((c) => c.hasAttribute('data-current'));
           const before = current();
           window.dispatchEvent(new KeyboardEvent('keydown', { key }));
           requestAnimationFrame(() =>
@@ -189,7 +189,7 @@ describe('light effects', () => {
       const w = window as unknown as { __changes: number };
       w.__changes = 0;
       new MutationObserver((list) => {
-        for (const m of list) if ((m.target as Element).parentElement?.hasAttribute('data-typing-text')) w.__changes++;
+        for (const m of list) if ((m.target as Element).parentElement?.parentElement?.hasAttribute('data-typing-text')) w.__changes++;
       }).observe(document, { subtree: true, attributes: true, attributeFilter: ['class'] });
     });
     const text = levelByParam('40').sublevels[0]!.text;
@@ -198,7 +198,7 @@ describe('light effects', () => {
     await page.waitForFunction((n) => (window as unknown as { __changes: number }).__changes >= n, 3 * text.length, { timeout: 100_000 });
     const shown = () =>
       page.evaluate(() => {
-        const chars = [...document.querySelector('[data-typing-text]')!.children];
+        const chars = [...document.querySelectorAll('[data-typing-text] > * > *')];
         return {
           current: chars.findIndex((c) => c.hasAttribute('data-current')),
           looks: [...new Set(chars.slice(1).map((c) => c.className))].length,
@@ -340,7 +340,7 @@ describe('light effects', () => {
     const where = () =>
       page.evaluate(() => {
         const clip = document.querySelector('[data-typing-clip]')!.getBoundingClientRect();
-        const chars = [...document.querySelector('[data-typing-text]')!.children];
+        const chars = [...document.querySelectorAll('[data-typing-text] > * > *')];
         const current = chars.findIndex((c) => c.hasAttribute('data-current'));
         const box = chars[current]!.getBoundingClientRect();
         const bar = document.querySelector('[data-cursor]')!.getBoundingClientRect();

@@ -175,7 +175,7 @@ describe('keyboard only', () => {
     await page.locator('[data-typing-text]').waitFor();
     expect(path(page)).toBe('/practice');
     // The drill takes the keys at once: its first character (a word's) moves the cursor on.
-    const chars = page.locator('[data-typing-text] > *');
+    const chars = page.locator('[data-typing-text] > * > *');
     await page.keyboard.press((await chars.first().textContent())!);
     await expect.poll(() => chars.nth(1).getAttribute('data-current')).toBe('');
     await context.close();

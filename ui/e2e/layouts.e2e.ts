@@ -13,7 +13,7 @@ const inProgress = (currentSublevel: number) => ({ completed: false, currentSubl
 const shownText = (page: Page) =>
   page.locator('[data-typing-text]').evaluate((el) => [...el.children].map((c) => c.textContent).join('').replace(/\u00a0/g, ' '));
 const position = (page: Page) =>
-  page.locator('[data-typing-text] [data-current]').evaluate((el) => [...el.parentElement!.children].indexOf(el));
+  page.locator('[data-typing-text] [data-current]').evaluate((el) => [...el.closest('[data-typing-text]')!.querySelectorAll(':scope > * > *')].indexOf(el));
 const litCaps = (page: Page) =>
   page.$$eval(`${KEYBOARD} [data-lit]`, (els) => els.map((e) => [(e as HTMLElement).dataset.code, e.textContent]));
 const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
@@ -21,7 +21,9 @@ const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.ge
 /** A trusted key press whose character and key position are set apart, as another system layout gives them. */
 async function pressAs(page: Page, code: string, key: string) {
   const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', code, key, text: key, unmodifiedText: key });
+  // A dead key types nothing by itself.
+  const typed = key === 'Dead' ? {} : { text: key, unmodifiedText: key };
+  await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', code, key, ...typed });
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', code, key });
   await cdp.detach();
 }
@@ -117,6 +119,28 @@ describe('keyboard layouts', () => {
     await dialog.getByRole('button', { name: 'Use German QWERTZ' }).click();
     await expect.poll(() => stored(page, 'keyboardLayout')).toBe(choice('de', 'iso', false));
     // the keys pressed in the dialog never reached the typing text
+    expect(await position(page)).toBe(0);
+    await context.close();
+  }, 180_000);
+
+  it.each([
+    // A Portuguese or Swiss keyboard: a dead key where none of the layouts offered has one.
+    ['the key asked for is dead on no layout offered: Detect says so and the choice is the typist\'s', null, 'matches none of the layouts here', 'US QWERTY'],
+    ['a dead key left of Backspace: German', 'Equal', 'German QWERTZ', 'German QWERTZ'],
+  ])('Detect and a dead key: %s', async (_what, code, says, chosen) => {
+    const { page, context } = await open('/level/1');
+    await page.locator(KEYBOARD).getByRole('button', { name: 'Layout: US QWERTY' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Keyboard layout' });
+    await dialog.getByRole('button', { name: 'Detect' }).click();
+    const asked = await dialog.locator('[data-probe="true"]').getAttribute('data-code-probe');
+    await pressAs(page, code ?? asked!, 'Dead');
+    await expect.poll(() => dialog.getByRole('status').textContent()).toContain(says);
+    // Nothing more is asked for, the layouts stay open to a choice by hand.
+    expect(await dialog.locator('[data-probe="true"]').count()).toBe(0);
+    expect(await dialog.getByRole('radio', { name: chosen }).isChecked()).toBe(true);
+    await dialog.getByRole('radio', { name: 'Spanish' }).check();
+    await dialog.getByRole('button', { name: 'Use Spanish' }).click();
+    await expect.poll(() => stored(page, 'keyboardLayout')).toBe(choice('es', 'iso', false));
     expect(await position(page)).toBe(0);
     await context.close();
   }, 180_000);

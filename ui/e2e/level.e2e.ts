@@ -16,7 +16,7 @@ const shownText = (page: Page) =>
     .locator('[data-typing-text]')
     .evaluate((el) => [...el.children].map((c) => c.textContent).join('').replace(/\u00a0/g, ' '));
 
-const position = (page: Page) => page.locator('[data-typing-text] [data-current]').evaluate((el) => [...el.parentElement!.children].indexOf(el));
+const position = (page: Page) => page.locator('[data-typing-text] [data-current]').evaluate((el) => [...el.closest('[data-typing-text]')!.querySelectorAll(':scope > * > *')].indexOf(el));
 const sublevelCard = (page: Page) => page.locator('[data-stat="Sublevel"]').textContent();
 const heading = (page: Page) => page.locator('[data-panel] h2').textContent();
 const line = (page: Page) => page.locator('[data-panel] h2 + p').textContent();
@@ -327,7 +327,7 @@ describe('level screen', () => {
     // Read until it holds: a change of layout (a face loaded, a width) moves the characters at
     // once and the cursor in the next frame, when the painter measures again.
     const look = () => page.locator('[data-typing-text]').evaluate((el) => {
-      const spans = [...el.children] as HTMLElement[];
+      const spans = [...el.querySelectorAll(':scope > * > *')] as HTMLElement[];
       // The text's own panel: the progress line and the cursor are drawn in it.
       const panel = el.closest('.glass')!;
       const bar = panel.querySelector('[data-progress]') as HTMLElement;

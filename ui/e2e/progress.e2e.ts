@@ -205,7 +205,7 @@ describe('progress screen', () => {
     // The first character is scrolled (smoothly) to the middle of what the page shows below its
     // scroll padding, or as near as the page can scroll.
     await page.waitForFunction(() => {
-      const ch = document.querySelector('[data-typing-text] > *')!.getBoundingClientRect();
+      const ch = document.querySelector('[data-typing-text] > * > *')!.getBoundingClientRect();
       const top = parseFloat(getComputedStyle(document.documentElement).scrollPaddingTop) || 0;
       const off = (ch.top + ch.bottom) / 2 - (top + innerHeight) / 2;
       const page = document.scrollingElement!;

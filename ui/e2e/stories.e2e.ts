@@ -71,7 +71,7 @@ const stored = (page: Page) => page.evaluate(() => localStorage.getItem('storyPr
 const shownText = (page: Page) =>
   page.locator('[data-typing-text]').evaluate((el) => [...el.children].map((c) => c.textContent).join('').replace(/\u00a0/g, ' '));
 const position = (page: Page) =>
-  page.locator('[data-typing-text] [data-current]').evaluate((el) => [...el.parentElement!.children].indexOf(el));
+  page.locator('[data-typing-text] [data-current]').evaluate((el) => [...el.closest('[data-typing-text]')!.querySelectorAll(':scope > * > *')].indexOf(el));
 const segmentLine = (page: Page) => page.locator('[data-testid=segment-line]').textContent();
 const barWidth = (page: Page, testId: string) => page.locator(`[data-testid=${testId}]`).first().evaluate((el) => (el as HTMLElement).style.width);
 const heading = (page: Page) => page.locator('[data-panel] h2').textContent();

@@ -4,14 +4,16 @@ import { X } from 'lucide-react';
 import { useFocusTrap } from '../frame/useFocusTrap';
 import { chooseLayout, noteLayoutChooser, useCurrentLayout } from './currentLayout';
 import { keyboardRows } from './keyboardLayout';
-import { LAYOUT_IDS, layoutById, type LayoutId, type ShapeId } from './logic/layoutApi';
+import { DEAD, LAYOUT_IDS, layoutById, type LayoutId, type ShapeId } from './logic/layoutApi';
 import { defaultShapeOf, layoutName, type LayoutChoice } from './logic/layoutChoice';
-import { allLayouts, candidates, detectLayout, nextProbe, PROBE_CODES, type KeyPair } from './logic/layoutDetect';
+import { allLayouts, detectLayout, detectStep, nextProbe, PROBE_CODES, type KeyPair } from './logic/layoutDetect';
 
 interface Detecting {
   readonly pairs: readonly KeyPair[];
-  /** The key to press next; null once the layout is found. */
+  /** The key to press next; null once Detect is over. */
   readonly probe: string | null;
+  /** The layout found, once it is. */
+  readonly found?: LayoutId;
   readonly note: string;
 }
 
@@ -36,11 +38,15 @@ async function systemLayoutGuess(): Promise<LayoutId | null> {
 /** One step of Detect: the pair a press gave, and what to ask for next. */
 function afterPress(state: Detecting, pair: KeyPair): Detecting {
   const pairs = [...state.pairs, pair];
-  const left = candidates(allLayouts(), pairs);
-  if (left.length === 0) return { ...FIRST_PROBE, note: 'Those keys fit none of the layouts here. Start again: press the highlighted key.' };
-  const probe = nextProbe(left, new Set(pairs.map((p) => p.code)));
-  if (probe !== null) return { pairs, probe, note: 'And now this one.' };
-  return { pairs, probe: null, note: `Your keyboard types as ${left[0]!.name}.` };
+  const step = detectStep(allLayouts(), pairs);
+  switch (step.kind) {
+    case 'ask':
+      return { pairs, probe: step.probe, note: pair.key === DEAD ? 'That key waits for an accent. Now press this one.' : 'And now this one.' };
+    case 'found':
+      return { pairs, probe: null, found: step.layout.id, note: `Your keyboard types as ${step.layout.name}.` };
+    case 'none':
+      return { pairs, probe: null, note: 'Your keyboard matches none of the layouts here. Choose the nearest one by hand.' };
+  }
 }
 
 /** The keyboard's outline with one key marked: where to press, whatever the caps say. */
@@ -99,15 +105,15 @@ export function LayoutChooser({ onClose }: { onClose: () => void }) {
   useEffect(() => {
     if (detecting === null || detecting.probe === null) return;
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape' || e.key === 'Tab' || e.ctrlKey || e.altKey || e.metaKey || [...e.key].length !== 1 || e.code === '') return;
+      // A dead key types nothing yet names its position: it is a sample too.
+      const typed = [...e.key].length === 1 || e.key === DEAD;
+      if (e.key === 'Escape' || e.key === 'Tab' || e.ctrlKey || e.altKey || e.metaKey || !typed || e.code === '') return;
       e.preventDefault();
       e.stopPropagation();
       const next = afterPress(detecting, { code: e.code, key: e.key });
       setDetecting(next);
-      if (next.probe === null) {
-        const found = candidates(allLayouts(), next.pairs)[0]!;
-        setDraft((d) => ({ id: found.id, shape: d.id === found.id ? d.shape : found.defaultShape, emulate: false }));
-      }
+      const found = next.found === undefined ? undefined : layoutById(next.found);
+      if (found) setDraft((d) => ({ id: found.id, shape: d.id === found.id ? d.shape : found.defaultShape, emulate: false }));
     };
     window.addEventListener('keydown', onKey, true);
     return () => window.removeEventListener('keydown', onKey, true);
@@ -188,7 +194,7 @@ export function LayoutChooser({ onClose }: { onClose: () => void }) {
             <p className="text-sm text-gray-400" role="status">
               {detecting === null ? 'Not sure which layout your system uses?' : detecting.note}
             </p>
-            <button type="button" onClick={() => setDetecting(FIRST_PROBE)} className="rounded-lg bg-gray-800 px-3 py-1.5 text-sm hover:bg-gray-700">
+            <button type="button" onClick={() => setDetecting(FIRST_PROBE)} className="shrink-0 rounded-lg bg-gray-800 px-3 py-1.5 text-sm hover:bg-gray-700">
               {detecting === null ? 'Detect' : 'Detect again'}
             </button>
           </div>

@@ -13,8 +13,10 @@ export interface TypingTextProps {
   feed?: RunFeed;
 }
 
-// React lays the characters out once per text. Their states are classes that the painter below
-// sets itself: a key press changes the classes of the characters it moved over, moves the cursor
+// React lays the characters out once per text, each word (with the spaces after it) in a box of its
+// own: boxes of single characters would give a line break between any two of them, words split
+// included. A word box breaks inside only when the word is wider than a whole line. The
+// characters' states are classes that the painter below sets itself: a key press changes the classes of the characters it moved over, moves the cursor
 // overlay by a transform and sets the progress line's width. Nothing is laid out again and the
 // work per key is the same however long the text is.
 
@@ -34,6 +36,17 @@ const FLASH = { duration: 300 } as const;
 function glyph(ch: string): string {
   // A no-break space keeps its width inside its own box.
   return ch === ' ' ? '\u00a0' : ch;
+}
+
+/**
+ * The text cut into words, each with the spaces after it, as [from, to) offsets: a line may end
+ * after a space and nowhere else. Offsets count UTF-16 units, as the engine's positions do.
+ */
+export function wordsOf(text: string): [number, number][] {
+  const out: [number, number][] = [];
+  const re = /[^ ]* */g;
+  for (let m = re.exec(text); m !== null && m[0] !== ''; m = re.exec(text)) out.push([m.index, m.index + m[0].length]);
+  return out;
 }
 
 /** What the painter draws from: the props, or the feed's latest snapshot. */
@@ -59,6 +72,7 @@ interface Parts {
   clip: HTMLElement;
   /** The lines with the cursor overlay: what moves at a new line in light effects. */
   lines: HTMLElement;
+  /** The words, each holding its characters' boxes. */
   text: HTMLElement;
   overlay: HTMLElement;
   cursor: HTMLElement;
@@ -99,9 +113,18 @@ function markRunOpen(): () => void {
   };
 }
 
+/** The characters' boxes of a text laid out by TypingText, in order: the children of its words. */
+function charBoxes(text: HTMLElement): HTMLElement[] {
+  const out: HTMLElement[] = [];
+  for (const word of text.children) for (const ch of word.children) out.push(ch as HTMLElement);
+  return out;
+}
+
 /** Draws a run's state onto the laid-out characters and remembers what it drew. */
 class Painter {
   private text = '';
+  /** The characters' boxes in text order, gathered from the words once per drawing of the whole. */
+  private chars: HTMLElement[] = [];
   private position = -1;
   private flash = false;
   private light = false;
@@ -133,8 +156,8 @@ class Painter {
     this.text = s.text;
     this.measured = null;
     this.lastY = Number.NaN;
-    const chars = this.parts.text.children;
-    for (let k = 0; k < chars.length; k++) this.drawChar(chars[k] as HTMLElement, k, s);
+    const chars = (this.chars = charBoxes(this.parts.text));
+    for (let k = 0; k < chars.length; k++) this.drawChar(chars[k]!, k, s);
     this.position = s.currentPosition;
     this.flash = false;
     this.afterMove(s);
@@ -145,10 +168,10 @@ class Painter {
   update(s: Shown) {
     if (s.text !== this.text) return; // the screen re-renders for a new text and draws it whole
     if (s.currentPosition !== this.position) {
-      const chars = this.parts.text.children;
+      const chars = this.chars;
       const from = Math.min(this.position, s.currentPosition);
       const to = Math.min(Math.max(this.position, s.currentPosition), chars.length - 1);
-      for (let k = Math.max(from, 0); k <= to; k++) this.drawChar(chars[k] as HTMLElement, k, s);
+      for (let k = Math.max(from, 0); k <= to; k++) this.drawChar(chars[k]!, k, s);
       this.position = s.currentPosition;
       this.afterMove(s);
     }
@@ -201,12 +224,12 @@ class Painter {
   /** Character boxes relative to the lines, read in one layout and kept until they move. */
   private measure(): Measured {
     if (!this.measured) {
-      const chars = this.parts.text.children;
+      const chars = this.chars;
       const boxes: Box[] = [];
       const lineOf = new Int32Array(chars.length);
       const lineTops: number[] = [];
       for (let k = 0; k < chars.length; k++) {
-        const el = chars[k] as HTMLElement;
+        const el = chars[k]!;
         const box = { x: el.offsetLeft, y: el.offsetTop, w: el.offsetWidth, h: el.offsetHeight };
         boxes.push(box);
         // A new line starts where a box sits lower than half a line below the last line's top.
@@ -275,7 +298,7 @@ class Painter {
         this.parts.clip.scrollIntoView({ behavior: 'instant', block: 'nearest', inline: 'nearest' });
         return;
       }
-      const el = this.parts.text.children[this.position] as HTMLElement | undefined;
+      const el = this.chars[this.position];
       if (!el || !needsScroll(el)) return;
       try {
         el.scrollIntoView({ behavior: this.light ? 'instant' : 'smooth', block: 'center', inline: 'nearest' });
@@ -327,8 +350,19 @@ export const TypingText = memo(function TypingText({ text, currentPosition, type
   const progress = useRef<HTMLDivElement>(null);
   const painter = useRef<Painter | null>(null);
 
-  // One box per character, with no state of its own: the painter owns the classes.
-  const chars = useMemo(() => Array.from(text, (_, k) => <span key={k}>{glyph(text[k]!)}</span>), [text]);
+  // One box per character, with no state of its own: the painter owns the classes. The words' boxes
+  // are the line's only break points.
+  const words = useMemo(
+    () =>
+      wordsOf(text).map(([from, to]) => (
+        <span key={from} className="inline-block">
+          {text.slice(from, to).split('').map((ch, i) => (
+            <span key={from + i}>{glyph(ch)}</span>
+          ))}
+        </span>
+      )),
+    [text],
+  );
 
   useLayoutEffect(() => {
     painter.current = new Painter({
@@ -401,7 +435,7 @@ export const TypingText = memo(function TypingText({ text, currentPosition, type
       <div ref={clip} aria-hidden data-typing-clip="" data-current-row={light ? CURRENT_ROW : undefined} className="-mx-1 px-1 font-source-code-pro text-4xl leading-relaxed">
         <div ref={lines} className="relative">
           <div ref={textBox} data-typing-text="">
-            {chars}
+            {words}
           </div>
           {/* At the lines' origin, like the characters' offsets. */}
           <div ref={overlay} aria-hidden data-cursor-box="" className="pointer-events-none absolute top-0 left-0">

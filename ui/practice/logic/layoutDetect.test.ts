@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { allLayouts, candidates, createMismatchWatch, detectLayout, nextProbe, type KeyPair } from './layoutDetect';
-import { layoutById, LAYOUT_IDS, type Layout, type LayoutId } from './layoutApi';
+import { allLayouts, candidates, createMismatchWatch, detectLayout, detectStep, fits, nextProbe, type KeyPair } from './layoutDetect';
+import { DEAD, layoutById, LAYOUT_IDS, type Layout, type LayoutId } from './layoutApi';
 import { typedKey } from './typedKey';
 
 const layout = (id: LayoutId): Layout => layoutById(id)!;
@@ -10,7 +10,8 @@ function detectBy(system: Layout): { found: LayoutId[]; presses: number } {
   const pairs: KeyPair[] = [];
   let left = allLayouts();
   for (let probe = nextProbe(left, new Set()); probe !== null; probe = nextProbe(left, new Set(pairs.map((p) => p.code)))) {
-    pairs.push({ code: probe, key: system.keys[probe]!.base });
+    const k = system.keys[probe]!;
+    pairs.push({ code: probe, key: k.dead?.base !== undefined ? DEAD : k.base });
     left = candidates(allLayouts(), pairs);
   }
   return { found: left.map((l) => l.id), presses: pairs.length };
@@ -41,6 +42,47 @@ describe('detecting the system layout', () => {
     expect(detectLayout(allLayouts(), de)).toBe('de');
     expect(detectLayout(allLayouts(), [{ code: 'KeyA', key: 'ж' }, { code: 'KeyS', key: 'ы' }])).toBeNull();
     expect(detectLayout(allLayouts(), [{ code: '', key: 'a' }])).toBeNull();
+  });
+});
+
+describe('dead keys in Detect', () => {
+  const dead = (code: string): KeyPair => ({ code, key: DEAD });
+
+  it.each<[string, LayoutId, KeyPair, boolean, boolean?]>([
+    ['German has a dead key left of Backspace', 'de', dead('Equal'), true],
+    ['US has none there', 'us', dead('Equal'), false],
+    ['French: the key right of P, with or without Shift', 'fr', dead('BracketLeft'), true],
+    ['Spanish: the same key', 'es', dead('BracketLeft'), true],
+    ['German types ü there', 'de', dead('BracketLeft'), false],
+    ['a dead key at a letter fits no layout', 'es', dead('KeyA'), false],
+    ['a key the layout lacks says nothing against it', 'us', dead('IntlRo'), true],
+    ['é at E right after a dead key: the accent was the dead key\'s', 'us', { code: 'KeyE', key: 'é' }, true, true],
+    ['é at E otherwise is not what US types there', 'us', { code: 'KeyE', key: 'é' }, false, false],
+  ])('%s', (_what, id, pair, expected, afterDead) => {
+    expect(fits(layout(id), pair, afterDead)).toBe(expected);
+  });
+
+  const step = (pairs: KeyPair[]) => {
+    const s = detectStep(allLayouts(), pairs);
+    return s.kind === 'ask' ? `ask ${s.probe}` : s.kind === 'found' ? `found ${s.layout.id}` : 'none';
+  };
+
+  it.each<[string, KeyPair[], string]>([
+    ['nothing pressed yet: the first key', [], `ask ${nextProbe(allLayouts(), new Set())}`],
+    // Portuguese and Swiss keyboards have dead keys where no layout offered has one.
+    ['a dead key where no offered layout has one: none of them', [dead('Semicolon')], 'none'],
+    ['a dead key at the Backspace row: German alone has one there', [dead('Equal')], 'found de'],
+    ['French or Spanish: another key tells them apart', [dead('BracketLeft')], `ask ${nextProbe([layout('fr'), layout('es')], new Set(['BracketLeft']))}`],
+    ['then the key after it, combined by the system, still counts for its letter', [dead('BracketLeft'), { code: 'KeyQ', key: 'â' }], 'found fr'],
+    ['ordinary keys that fit no layout: none', [{ code: 'KeyA', key: 'ж' }], 'none'],
+  ])('%s', (_what, pairs, expected) => {
+    expect(step(pairs)).toBe(expected);
+  });
+
+  it('weighs a dead key when guessing from many presses too', () => {
+    const spanish: KeyPair[] = [dead('Quote'), dead('BracketLeft'), { code: 'Semicolon', key: 'ñ' }];
+    expect(detectLayout(allLayouts(), spanish)).toBe('es');
+    expect(candidates(allLayouts(), [dead('Quote')]).map((l) => l.id)).toEqual(['es']);
   });
 });
 

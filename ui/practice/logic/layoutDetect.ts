@@ -1,8 +1,9 @@
 // Telling the system's keyboard layout from key presses: each press pairs a key's position
 // (KeyboardEvent.code) with the character the system typed for it (KeyboardEvent.key), and a
-// layout fits when it puts that character on that key.
+// layout fits when it puts that character on that key. A dead key (key "Dead") is evidence too: a
+// layout fits it only where it has a dead key itself.
 
-import { LAYOUT_IDS, layoutById, type Layout, type LayoutId } from './layoutApi';
+import { DEAD, LAYOUT_IDS, layoutById, type Layout, type LayoutId } from './layoutApi';
 
 export interface KeyPair {
   readonly code: string;
@@ -21,21 +22,59 @@ function charsAt(layout: Layout, code: string): string[] | null {
   return [k.base, k.shift, k.altgr, k.altgrShift].flatMap((c) => (c ? [c.toLowerCase()] : []));
 }
 
-/** Whether the pair says nothing against the layout: the key types that character there, or the layout lacks the key. */
-export function fits(layout: Layout, pair: KeyPair): boolean {
-  const chars = charsAt(layout, pair.code);
-  return chars === null || chars.includes(pair.key.toLowerCase());
+/** A letter without its accents: what a key gives after a dead key that the system combined with it. */
+function bare(ch: string): string {
+  return ch.normalize('NFD').replace(/\p{M}/gu, '');
 }
 
-/** Pairs worth weighing: one printable character from a key with a known position. */
+/**
+ * Whether the pair says nothing against the layout: the key types that character there, or the
+ * layout lacks the key. A dead key fits a layout whose key is dead unshifted or with Shift (a
+ * plain press never reaches the AltGr levels). `afterDead`: the press came right after a dead
+ * key, which the system may have combined with it (é for e), so its accents are not held against
+ * the layout.
+ */
+export function fits(layout: Layout, pair: KeyPair, afterDead = false): boolean {
+  const k = layout.keys[pair.code];
+  if (!k) return true;
+  if (pair.key === DEAD) return k.dead?.base !== undefined || k.dead?.shift !== undefined;
+  const chars = charsAt(layout, pair.code)!;
+  const key = pair.key.toLowerCase();
+  return chars.includes(key) || (afterDead && chars.includes(bare(key)));
+}
+
+/** Pairs worth weighing: a dead key, or one printable character, from a key with a known position. */
 export function isTelling(pair: KeyPair): boolean {
-  return pair.code !== '' && [...pair.key].length === 1 && pair.key !== ' ';
+  return pair.code !== '' && (pair.key === DEAD || ([...pair.key].length === 1 && pair.key !== ' '));
+}
+
+/** The telling pairs, each with whether it came right after a dead key. */
+function weighed(pairs: readonly KeyPair[]): { pair: KeyPair; afterDead: boolean }[] {
+  return pairs.flatMap((pair, i) => (isTelling(pair) ? [{ pair, afterDead: pairs[i - 1]?.key === DEAD }] : []));
 }
 
 /** The layouts that fit every pair, in their listed order. */
 export function candidates(layouts: readonly Layout[], pairs: readonly KeyPair[]): Layout[] {
-  const telling = pairs.filter(isTelling);
-  return layouts.filter((l) => telling.every((p) => fits(l, p)));
+  const telling = weighed(pairs);
+  return layouts.filter((l) => telling.every((p) => fits(l, p.pair, p.afterDead)));
+}
+
+/** What Detect does after the presses so far. */
+export type DetectStep =
+  | { readonly kind: 'ask'; readonly probe: string }
+  | { readonly kind: 'found'; readonly layout: Layout }
+  /** No layout offered has these keys: the system's layout is another one (a dead key where none has one, say). */
+  | { readonly kind: 'none' };
+
+/**
+ * The next step of Detect: another key to press while more than one layout fits and a key tells
+ * them apart, the layout once one is left, or none when no layout fits every press.
+ */
+export function detectStep(layouts: readonly Layout[], pairs: readonly KeyPair[]): DetectStep {
+  const left = candidates(layouts, pairs);
+  if (left.length === 0) return { kind: 'none' };
+  const probe = nextProbe(left, new Set(pairs.map((p) => p.code)));
+  return probe !== null ? { kind: 'ask', probe } : { kind: 'found', layout: left[0]! };
 }
 
 /**
@@ -43,12 +82,12 @@ export function candidates(layouts: readonly Layout[], pairs: readonly KeyPair[]
  * the first listed on a tie; null when none fits at least all but a fifth of them.
  */
 export function detectLayout(layouts: readonly Layout[], pairs: readonly KeyPair[]): LayoutId | null {
-  const telling = pairs.filter(isTelling);
+  const telling = weighed(pairs);
   if (telling.length === 0) return null;
   let best: Layout | null = null;
   let bestScore = -1;
   for (const l of layouts) {
-    const score = telling.filter((p) => fits(l, p)).length;
+    const score = telling.filter((p) => fits(l, p.pair, p.afterDead)).length;
     if (score > bestScore) {
       best = l;
       bestScore = score;
