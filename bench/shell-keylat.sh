@@ -46,7 +46,7 @@ fresh_home() {
 
 # Page script: waits for the typing text and for the screen's entrance to settle, then gives
 # the visible part of the text as "x,y,w,h|" and the layout keylat reads: viewport width and
-# height, scroll height, scroll, the row on which the text keeps its current line (light effects:
+# height, scroll height, scroll, the page's scroll padding at the top, the row on which the text keeps its current line (light effects:
 # the lines move inside a clipped box and the page stays put; -1 when the page scrolls instead),
 # count, then per character its code point and box in document coordinates. Each character's box
 # comes from a range over it, whatever elements hold it.
@@ -61,7 +61,8 @@ for (let n = walk.nextNode(); n; n = walk.nextNode()) for (let k = 0; k < n.data
 const clip = el.closest("[data-typing-clip]"), row = clip && clip.dataset.currentRow !== undefined ? Number(clip.dataset.currentRow) : -1;
 const b = (row >= 0 ? clip : el).getBoundingClientRect(), top = Math.max(0, b.top), bottom = Math.min(innerHeight, b.bottom);
 const area = [Math.max(0, b.left), top, Math.min(innerWidth, b.right) - Math.max(0, b.left), bottom - top].map(Math.round).join(",");
-return area + "|" + [innerWidth, innerHeight, se.scrollHeight, sy, row, out.length / 5, ...out].map(v => Math.round(v * 100) / 100).join(" ")'
+const pad = parseFloat(getComputedStyle(document.documentElement).scrollPaddingTop) || 0;
+return area + "|" + [innerWidth, innerHeight, se.scrollHeight, sy, pad, row, out.length / 5, ...out].map(v => Math.round(v * 100) / 100).join(" ")'
 LAYOUT_JS=${LAYOUT_JS//$'\n'/ }
 
 # Starts the test shell on a fresh profile with the effects choice stored, and opens the route.
@@ -101,7 +102,7 @@ read_layout() {
 # The typed text of the layout, for the peer: code points back to UTF-8.
 layout_text() {
     node -e 'const n = require("fs").readFileSync(0, "utf8").trim().split(/\s+/).map(Number);
-        let s = ""; for (let i = 0; i < n[5]; i++) s += String.fromCodePoint(n[6 + i * 5]);
+        let s = ""; for (let i = 0; i < n[6]; i++) s += String.fromCodePoint(n[7 + i * 5]);
         process.stdout.write(s.replace(/\u00a0/g, " "))' <"$1"
 }
 

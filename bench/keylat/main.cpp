@@ -98,6 +98,9 @@ struct CharBox {
 
 struct Layout {
     double view_width = 0, view_height = 0, scroll_height = 0, scroll_y = 0;
+    // The page's scroll padding at the top (its sticky header): centring puts a line in the middle
+    // of the part below it, as scrollIntoView does.
+    double scroll_pad = 0;
     // The row of its box on which the text keeps the current line, the page staying put; -1: the
     // page scrolls to centre the current line instead.
     int keep_row = -1;
@@ -105,11 +108,12 @@ struct Layout {
     std::vector<double> line_tops;
 
     double max_scroll() const { return std::max(0.0, scroll_height - view_height); }
-    // Where the page scrolls to once the cursor stands at character j: its line centred.
+    // Where the page scrolls to once the cursor stands at character j: its line centred below the
+    // scroll padding.
     double final_scroll(std::size_t j) const {
         if (keep_row >= 0) return scroll_y;
         const CharBox& c = chars[j];
-        return std::clamp(std::round(c.y + c.h / 2 - view_height / 2), 0.0, max_scroll());
+        return std::clamp(std::round(c.y + c.h / 2 - (scroll_pad + view_height) / 2), 0.0, max_scroll());
     }
     // How far the text has moved its lines up inside its box once the cursor stands at j.
     double shift(std::size_t j) const {
@@ -121,13 +125,13 @@ struct Layout {
     bool new_line(std::size_t i) const { return i + 1 < chars.size() && chars[i + 1].line != chars[i].line; }
 };
 
-// "view_width view_height scroll_height scroll_y keep_row n" then n times
+// "view_width view_height scroll_height scroll_y scroll_pad keep_row n" then n times
 // "code_point x y width height".
 std::optional<Layout> read_layout(const std::string& path, std::string& error) {
     std::ifstream in(path);
     Layout l;
     std::size_t n = 0;
-    if (!(in >> l.view_width >> l.view_height >> l.scroll_height >> l.scroll_y >> l.keep_row >> n) || n == 0) {
+    if (!(in >> l.view_width >> l.view_height >> l.scroll_height >> l.scroll_y >> l.scroll_pad >> l.keep_row >> n) || n == 0) {
         error = "cannot read the layout header in " + path;
         return std::nullopt;
     }

@@ -403,6 +403,8 @@ describe('effects control', () => {
       );
     expect(await page.evaluate(() => getComputedStyle(document.querySelector('.glass')!).backgroundColor)).toBe('rgba(30, 41, 59, 0.7)');
     await expect.poll(blurs).toBe(0);
+    // What a key press changes takes its new look in one frame.
+    expect(await page.evaluate(() => getComputedStyle(document.querySelector('[data-keyboard] [data-key], [data-key]')!).transitionDuration)).toBe('0s');
     await page.locator('header nav').getByRole('link', { name: 'Home', exact: true }).click();
     await page.locator('[data-testid="level-card"]').first().waitFor();
     await expect.poll(blurs).toBeGreaterThan(0);

@@ -1,7 +1,7 @@
 import { memo, useEffect, useLayoutEffect, useMemo, useRef } from 'react';
 import { TypingRun, type RunSnapshot, type TypedChar } from './logic/engine';
 import type { RunFeed } from './runFeed';
-import { useEffectsMode } from './effectsMode';
+import { softwareRendering, useEffectsMode } from './effectsMode';
 import './TypingText.css';
 
 export interface TypingTextProps {
@@ -301,7 +301,9 @@ class Painter {
       const el = this.chars[this.position];
       if (!el || !needsScroll(el)) return;
       try {
-        el.scrollIntoView({ behavior: this.light ? 'instant' : 'smooth', block: 'center', inline: 'nearest' });
+        // Without a GPU a smooth scroll redraws the whole window for each of its frames, and the
+        // keys typed meanwhile wait behind them: the new line comes in one step.
+        el.scrollIntoView({ behavior: this.light || softwareRendering() ? 'instant' : 'smooth', block: 'center', inline: 'nearest' });
       } catch {
         el.scrollIntoView();
       }

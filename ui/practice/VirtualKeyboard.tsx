@@ -17,7 +17,7 @@ import {
 } from './keyboardLayout';
 import { createSoundPlayer, type SoundPlayer } from './sound';
 import type { RunFeed } from './runFeed';
-import { chooseEffects, useEffectsMode } from './effectsMode';
+import { chooseEffects, softwareRendering, useEffectsMode } from './effectsMode';
 import { effectsButtonText, otherEffects } from './logic/effects';
 import { useCurrentLayout } from './currentLayout';
 import { LayoutButton, LayoutOfferLine } from './LayoutControls';
@@ -274,6 +274,7 @@ function usePresses(feed: RunFeed | undefined): Press | null {
 export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }: VirtualKeyboardProps) {
   const effects = useEffectsMode();
   const light = effects === 'light';
+  const software = softwareRendering();
   // Light effects light the keys without React (see the press painter below).
   const painted = light && feed !== undefined && map === undefined;
   const fed = usePresses(painted ? undefined : feed);
@@ -300,8 +301,9 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
       const press = lit.press + 1;
       setLit({ key, code: typeof input === 'string' ? '' : input.code, press });
       setRecent((list) => pushRecent(list, { id: press, key }));
-      // The flash only times the ripple, which light effects leave out.
-      if (!light) setFlash(true);
+      // The flash only times the ripple, which light effects leave out, and so does drawing
+      // without a GPU: half a second of frames per key, each redrawing the growing circle.
+      if (!light && !software) setFlash(true);
     }
   }
 

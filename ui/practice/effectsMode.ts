@@ -24,13 +24,18 @@ function apply(next: EffectsMode): void {
   for (const l of listeners) l();
 }
 
+/** Whether the shell marked the page as drawn without a GPU (set before any script runs). */
+export function softwareRendering(): boolean {
+  return document.documentElement.dataset.renderer === 'software';
+}
+
 /** Decides the mode before the first screen is drawn; the shell's mark is already on the root. */
 export function startEffects(): void {
   const media = window.matchMedia?.('(prefers-reduced-motion: reduce)');
   const resolve = () =>
     resolveEffects({
       stored: readStored(),
-      softwareRendering: document.documentElement.dataset.renderer === 'software',
+      softwareRendering: softwareRendering(),
       reducedMotion: media?.matches ?? false,
     });
   resolveNow = resolve;
