@@ -54,8 +54,7 @@ open_progress() {
     start_testshell
     expect_line "clavora-test-load: " >/dev/null || fail "the page never finished loading"
     [ -z "${1:-}" ] || run_script "$1" >/dev/null || fail "no answer"
-    run_script 'setTimeout(() => { location.href = "/progress"; }, 0); return "asked"' >/dev/null || fail "no answer"
-    [ "$(expect_line "clavora-test-load: ")" = "clavora://localhost/progress" ] || fail "/progress never loaded"
+    goto_route /progress
     run_script "$(wait_for 'document.querySelector("[data-testid=backup-save]")') return 1" >/dev/null || fail "no answer"
 }
 

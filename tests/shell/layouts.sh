@@ -52,13 +52,7 @@ HEARD='window.__keys.join(",")'
 
 # Starts the test shell at /level/1 and waits for the level screen and its keyboard; sets WIN.
 open_level_1() {
-    start_testshell
-    expect_line "clavora-test-load: " >/dev/null || fail "the page never finished loading"
-    run_script 'setTimeout(() => { location.href = "/level/1"; }, 0); return "asked"' >/dev/null || fail "no answer"
-    local load
-    load=$(expect_line "clavora-test-load: ") || fail "/level/1 never finished loading"
-    [ "$load" = "clavora://localhost/level/1" ] || fail "the window went to $load"
-    WIN=$(wait_for_windows 1) || fail "no window"
+    start_testshell_at /level/1
     run_script "$(wait_for "document.querySelector('[data-screen=LevelScreen] [data-typing-text]') && $KEYBOARD?.querySelector('[data-code]')") $SETTLE return !!$KEYBOARD" |
         grep -qx true || fail "the level screen never showed its keyboard"
 }

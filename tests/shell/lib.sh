@@ -180,6 +180,23 @@ start_loaded_testshell() {
     expect_line "clavora-test-load: " >/dev/null || fail "the page never finished loading"
 }
 
+# Moves the running test shell to ROUTE (a path such as /level/1) by a full load and waits
+# until that page has loaded.
+goto_route() {
+    local route=$1 load
+    run_script "setTimeout(() => { location.href = \"$route\"; }, 0); return \"asked\"" >/dev/null || fail "no answer"
+    load=$(expect_line "clavora-test-load: ") || fail "$route never finished loading"
+    [ "$load" = "clavora://localhost$route" ] || fail "the window went to $load"
+}
+
+# Starts the test shell at ROUTE; sets WIN to its window.
+start_testshell_at() {
+    start_testshell
+    expect_line "clavora-test-load: " >/dev/null || fail "the page never finished loading"
+    goto_route "$1"
+    WIN=$(wait_for_windows 1) || fail "no window"
+}
+
 # Page scripts for run_script: wait until the page has drawn its root, and
 # the text of every storage notice on screen.
 WAIT_ROOT='for (let i = 0; i < 300 && !document.querySelector("#root > *"); i++) await new Promise(r => setTimeout(r, 100));'

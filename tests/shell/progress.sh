@@ -14,13 +14,7 @@ first=$(awk "/^ *\/\/ 1:/ {f = 1; next} f && /^ *'/ {sub(/^ *'/, \"\"); sub(/',?
 
 # Starts the test shell and moves it to PATH; waits for the element SELECTOR.
 open_at() {
-    start_testshell
-    expect_line "clavora-test-load: " >/dev/null || fail "the page never finished loading"
-    run_script "setTimeout(() => { location.href = \"$1\"; }, 0); return \"asked\"" >/dev/null || fail "no answer"
-    local load
-    load=$(expect_line "clavora-test-load: ") || fail "$1 never finished loading"
-    [ "$load" = "clavora://localhost$1" ] || fail "the window went to $load"
-    WIN=$(wait_for_windows 1) || fail "no window"
+    start_testshell_at "$1"
     # One frame more after the screen shows, so its key listener is in place too.
     run_script "for (let i = 0; i < 450 && !document.querySelector('$2'); i++) await new Promise(r => setTimeout(r, 100)); await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0))); return !!document.querySelector('$2')" |
         grep -qx true || fail "$2 never showed on $1"

@@ -31,10 +31,8 @@ last_of_5=$(segment 5 4)
 # argument is a script whose result is printed once the screen is there.
 WIN=""
 load_path() {
-    local path=$1 ready=$2 answer=$3 load
-    run_script "setTimeout(() => { location.href = \"$path\"; }, 0); return \"asked\"" >/dev/null || fail "no answer"
-    load=$(expect_line "clavora-test-load: ") || fail "$path never finished loading"
-    [ "$load" = "clavora://localhost$path" ] || fail "the window went to $load"
+    local path=$1 ready=$2 answer=$3
+    goto_route "$path"
     # One frame more after the screen shows, so its key listener is in place too.
     run_script "for (let i = 0; i < 300 && !document.querySelector(\"$ready\"); i++) await new Promise(r => setTimeout(r, 100)); await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0))); $answer" ||
         fail "no answer from $path"

@@ -22,13 +22,7 @@ second=$(drill 2)
 # Starts the test shell, moves it to /level/1 and waits for the level screen;
 # sets LEVEL to "<sublevel stat>|<text to type>" (as JSON) and WIN to the window.
 open_level_1() {
-    start_testshell
-    expect_line "clavora-test-load: " >/dev/null || fail "the page never finished loading"
-    run_script 'setTimeout(() => { location.href = "/level/1"; }, 0); return "asked"' >/dev/null || fail "no answer"
-    local load
-    load=$(expect_line "clavora-test-load: ") || fail "/level/1 never finished loading"
-    [ "$load" = "clavora://localhost/level/1" ] || fail "the window went to $load"
-    WIN=$(wait_for_windows 1) || fail "no window"
+    start_testshell_at /level/1
     # One frame more after the screen shows, so its key listener is in place too.
     LEVEL=$(run_script 'for (let i = 0; i < 300 && !document.querySelector("[data-screen=LevelScreen] [data-typing-text]"); i++) await new Promise(r => setTimeout(r, 100)); await new Promise(r => requestAnimationFrame(() => setTimeout(r, 0))); const t = document.querySelector("[data-typing-text]"); const s = document.querySelector("[data-stat=Sublevel]"); return (s ? s.textContent : "none") + "|" + (t ? t.textContent.replace(/\u00a0/g, " ") : "none")') ||
         fail "no answer from the level screen"
