@@ -322,3 +322,26 @@ check_installed_window() {
     wait_exit "$APP_PID"
     [ "$EXIT_STATUS" = 0 ] || fail "the installed program ended with status $EXIT_STATUS"
 }
+
+# ---- a sound server of the test's own --------------------------------------
+# PulseAudio with a null sink on a private socket, so that what the shell
+# plays can be seen without a sound card. Sets PULSE_SERVER for everything
+# started afterwards, and SOUND_PID.
+start_sound_server() {
+    command -v pulseaudio >/dev/null || fail "pulseaudio is not installed (scripts/setup installs it)"
+    local dir="$WORK/pulse" i
+    mkdir -p "$dir"
+    PULSE_RUNTIME_PATH="$dir" pulseaudio --daemonize=no --exit-idle-time=-1 -n --disable-shm \
+        --load="module-null-sink sink_name=silent" \
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$dir/native" \
+        >"$WORK/pulse.out" 2>"$WORK/pulse.err" &
+    SOUND_PID=$!
+    STARTED_PIDS+=("$SOUND_PID")
+    export PULSE_SERVER="unix:$dir/native"
+    for ((i = 0; i < 300; i++)); do
+        pactl info >/dev/null 2>&1 && return 0
+        kill -0 "$SOUND_PID" 2>/dev/null || fail "the sound server ended at start"
+        sleep 0.1
+    done
+    fail "the sound server never answered"
+}

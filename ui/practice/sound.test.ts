@@ -1,5 +1,12 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { REST_AFTER_MS, createSoundPlayer, type AudioContextLike, type AudioHost } from './sound';
+import {
+  REST_AFTER_MS,
+  createSoundPlayer,
+  shellLoadMessage,
+  type AudioContextLike,
+  type AudioHost,
+  type DecodedSound,
+} from './sound';
 
 interface FakeSource {
   buffer: unknown;
@@ -207,5 +214,133 @@ describe('sound player', () => {
     await settle();
     expect(sources).toHaveLength(1);
     expect(calls.fetch).toBeGreaterThan(1);
+  });
+});
+
+/** A decoded sound of the given channels. */
+function decoded(sampleRate: number, ...channels: number[][]): DecodedSound {
+  return {
+    sampleRate,
+    numberOfChannels: channels.length,
+    getChannelData: (c) => Float32Array.from(channels[c]),
+  };
+}
+
+/**
+ * A host with the shell's player: every request is recorded, and answered by `answer` (true,
+ * false, or thrown for an error reply); `contexts` counts the audio graphs asked for.
+ */
+function shellHost(answer: (message: string) => unknown, opts: { decodeOffline?: () => Promise<DecodedSound> } = {}) {
+  const base = fakeHost();
+  const posts: string[] = [];
+  let contexts = 0;
+  const pending: Array<() => void> = [];
+  let hold = false;
+  const host: AudioHost = {
+    ...base.host,
+    context: () => {
+      contexts++;
+      return base.host.context();
+    },
+    shell: {
+      post(message) {
+        posts.push(message);
+        const reply = () => {
+          try {
+            return Promise.resolve(answer(message));
+          } catch (error) {
+            return Promise.reject(error);
+          }
+        };
+        if (!hold) return reply();
+        return new Promise((resolve, reject) => pending.push(() => reply().then(resolve, reject)));
+      },
+    },
+    decodeOffline: opts.decodeOffline ?? (() => Promise.resolve(decoded(44100, [0, 0.5, -1]))),
+  };
+  return {
+    host,
+    posts,
+    sources: base.sources,
+    contexts: () => contexts,
+    /** Holds the shell's answers until `release`. */
+    hold: () => (hold = true),
+    release: () => {
+      hold = false;
+      pending.splice(0).forEach((go) => go());
+    },
+  };
+}
+
+describe('sound player with the shell', () => {
+  it.each<[string, DecodedSound, string]>([
+    ['mono, scaled to 16 bits', decoded(44100, [0, 0.5, -1, 1]), 'load /a.mp3 44100 0,16384,-32767,32767'],
+    ['stereo, mixed to mono', decoded(48000, [1, 0.5], [0, -0.5]), 'load /a.mp3 48000 16384,0'],
+    ['out of range, clipped', decoded(22050, [1.5, -3]), 'load /a.mp3 22050 32767,-32767'],
+  ])('hands over a sound %s', (_name, sound, message) => {
+    expect(shellLoadMessage('/a.mp3', sound)).toBe(message);
+  });
+
+  it('hands each file over once, plays by name, and makes no audio graph', async () => {
+    const { host, posts, sources, contexts } = shellHost(() => true);
+    const a = createSoundPlayer('/click.mp3', 'x', host);
+    const b = createSoundPlayer('/click.mp3', 'x', host);
+    await settle();
+    a.warm();
+    a.play();
+    b.play();
+    a.play();
+    await settle();
+    expect(posts).toEqual(['load /click.mp3 44100 0,16384,-32767', 'play /click.mp3', 'play /click.mp3', 'play /click.mp3']);
+    expect(sources).toHaveLength(0);
+    expect(contexts()).toBe(0);
+  });
+
+  it('plays only the newest of the plays made while the shell was being asked', async () => {
+    const shell = shellHost(() => true);
+    shell.hold();
+    const player = createSoundPlayer('/click.mp3', 'x', shell.host);
+    await settle();
+    player.play();
+    player.play();
+    shell.release();
+    await settle();
+    expect(shell.posts.filter((m) => m.startsWith('play'))).toEqual(['play /click.mp3']);
+  });
+
+  const boom = new Error('no server');
+  it.each<[string, (message: string) => unknown, { decodeOffline?: () => Promise<DecodedSound> }]>([
+    ['the shell turns the sound down', () => false, {}],
+    ['the shell answers with an error', () => { throw boom; }, {}],
+    ['the sound cannot be decoded', () => true, { decodeOffline: () => Promise.reject(boom) }],
+  ])('plays through Web Audio when %s', async (_name, answer, opts) => {
+    const { host, posts, sources } = shellHost(answer, opts);
+    const player = createSoundPlayer('/wrong.mp3', 'x', host);
+    await settle();
+    player.play();
+    await settle();
+    player.play();
+    await settle();
+    expect(posts.filter((m) => m.startsWith('play'))).toEqual([]);
+    expect(sources.map((s) => s.started)).toEqual([1, 1]);
+  });
+
+  it('goes over to Web Audio for good when the shell can no longer play, losing no key', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    let server = true;
+    const { host, posts, sources } = shellHost((m) => m.startsWith('load') || server);
+    const player = createSoundPlayer('/click.mp3', 'x', host);
+    await settle();
+    player.play();
+    await settle();
+    server = false;
+    player.play(); // turned down: this one plays through Web Audio
+    await settle();
+    await settle();
+    player.play();
+    await settle();
+    await settle();
+    expect(posts.filter((m) => m.startsWith('play'))).toHaveLength(2);
+    expect(sources.map((s) => s.started)).toEqual([1, 1]);
   });
 });

@@ -1,5 +1,9 @@
-// Short sounds through Web Audio. An <audio> element cannot play files from the desktop shell's
-// own URI scheme, and a decoded buffer also starts with less delay than a media element.
+// Short sounds. Where the desktop shell offers its sound player, each sound is decoded once and
+// handed to it, and a play is one small message: the desktop's sound server mixes the sound in,
+// where a Web Audio graph would render and stream silence for as long as the user types.
+// Otherwise, or once the shell says it cannot, Web Audio plays them. An <audio> element cannot
+// play files from the shell's own URI scheme, and a decoded buffer also starts with less delay
+// than a media element.
 
 export interface SoundPlayer {
   /** Plays from the start, cutting off the previous play of this player. Never throws. */
@@ -23,11 +27,49 @@ export interface AudioContextLike {
   createBufferSource(): AudioBufferSourceNode;
 }
 
+/**
+ * The shell's sound player. Requests are "load <name> <rate> <samples>" and "play <name>"
+ * (see `shellLoadMessage`); each is answered true when done and false when the page has to play
+ * that sound itself.
+ */
+export interface ShellSoundChannel {
+  post(message: string): Promise<unknown>;
+}
+
+/** Decoded sound, as far as the shell needs it. */
+export interface DecodedSound {
+  readonly sampleRate: number;
+  readonly numberOfChannels: number;
+  getChannelData(channel: number): Float32Array;
+}
+
 /** Where sounds come from and play to; the page's own by default, fakes in tests. */
 export interface AudioHost {
   fetch(url: string): Promise<ArrayBuffer>;
   /** One context for all players, made on first use. */
   context(): AudioContextLike;
+  /** The shell's player, where the window has one. */
+  shell?: ShellSoundChannel;
+  /** Decodes without starting an audio graph; for sounds the shell plays. */
+  decodeOffline?(bytes: ArrayBuffer): Promise<DecodedSound>;
+}
+
+/** The request that hands a decoded sound to the shell: mono, 16-bit, at its own rate. */
+export function shellLoadMessage(name: string, sound: DecodedSound): string {
+  const channels = Array.from({ length: sound.numberOfChannels }, (_, c) => sound.getChannelData(c));
+  const length = channels[0]?.length ?? 0;
+  const samples = new Array<number>(length);
+  for (let i = 0; i < length; i++) {
+    let sum = 0;
+    for (const data of channels) sum += data[i];
+    const mono = Math.max(-1, Math.min(1, sum / channels.length));
+    samples[i] = Math.round(mono * 32767);
+  }
+  return `load ${name} ${Math.round(sound.sampleRate)} ${samples.join(',')}`;
+}
+
+interface WebKitWindow {
+  webkit?: { messageHandlers?: { clavoraSound?: { postMessage(message: string): Promise<unknown> } } };
 }
 
 let pageContext: AudioContext | undefined;
@@ -41,6 +83,12 @@ export const pageAudio: AudioHost = {
   // Made when the first player is: the window allows sound without a gesture, and a browser that
   // does not makes it suspended until the first key press resumes it.
   context: () => (pageContext ??= new AudioContext()),
+  get shell() {
+    const handler = (window as WebKitWindow).webkit?.messageHandlers?.clavoraSound;
+    return handler ? { post: (message: string) => handler.postMessage(message) } : undefined;
+  },
+  // The file's own rate, so that decoding changes nothing the shell would hand on.
+  decodeOffline: (bytes) => new OfflineAudioContext(1, 1, 44100).decodeAudioData(bytes),
 };
 
 /** How long a context keeps running after its last sound. */
@@ -64,6 +112,9 @@ function restLater(context: AudioContextLike): void {
 interface Entry {
   bytes?: Promise<ArrayBuffer>;
   decoded?: Promise<AudioBuffer>;
+  /** Whether the shell holds the sound; false for good once it has said it cannot. */
+  shell?: Promise<boolean>;
+  shellReady?: boolean;
 }
 
 // Each file is fetched and decoded once per page, however many players (keyboards, screens) come
@@ -104,6 +155,31 @@ function decodeOnce(host: AudioHost, url: string, context: AudioContextLike): Pr
   return e.decoded;
 }
 
+// Hands the sound to the shell once per page; any failure on the way leaves it to Web Audio.
+function shellLoadOnce(host: AudioHost, url: string, shell: ShellSoundChannel): Promise<boolean> {
+  const e = entry(host, url);
+  if (!e.shell) {
+    const decode = host.decodeOffline;
+    e.shell = decode
+      ? fetchOnce(host, url)
+          .then((bytes) => decode(bytes.slice(0)))
+          .then((sound) => shell.post(shellLoadMessage(url, sound)))
+          .then((answer) => answer === true)
+          .catch(() => false)
+      : Promise.resolve(false);
+    void e.shell.then((ok) => {
+      if (e.shellReady === undefined) e.shellReady = ok;
+    });
+  }
+  return e.shell;
+}
+
+function shellGone(host: AudioHost, url: string): void {
+  const e = entry(host, url);
+  e.shellReady = false;
+  e.shell = Promise.resolve(false);
+}
+
 /** Failures are logged as `console.error(errorPrefix, error)` and otherwise ignored. */
 export function createSoundPlayer(url: string, errorPrefix: string, host: AudioHost = pageAudio): SoundPlayer {
   const report = (error: unknown) => console.error(errorPrefix, error);
@@ -126,57 +202,109 @@ export function createSoundPlayer(url: string, errorPrefix: string, host: AudioH
 
   // Fetch and decode now, so that the first key press finds the sound ready; a failure here
   // surfaces at play.
-  try {
-    const context = host.context();
-    sound = decodeOnce(host, url, context);
-    sound.catch(() => {
-      sound = undefined; // tried again at play
+  const prepareWebAudio = () => {
+    try {
+      const context = host.context();
+      sound = decodeOnce(host, url, context);
+      sound.catch(() => {
+        sound = undefined; // tried again at play
+      });
+      restLater(context);
+    } catch {
+      fetchOnce(host, url).catch(() => {});
+    }
+  };
+  const shell = host.shell;
+  // With the shell, no audio graph is made unless it turns the sound down.
+  const shellReady = shell ? shellLoadOnce(host, url, shell) : undefined;
+  if (shellReady) {
+    void shellReady.then((ok) => {
+      if (!ok && !disposed) prepareWebAudio();
     });
-    restLater(context);
-  } catch {
-    fetchOnce(host, url).catch(() => {});
+  } else {
+    prepareWebAudio();
   }
+
+  const playThroughShell = (channel: ShellSoundChannel, serial: number) => {
+    channel.post(`play ${url}`).then(
+      (answer) => {
+        if (answer === true) return;
+        shellGone(host, url);
+        if (serial === latest) playWebAudio(serial);
+      },
+      (error: unknown) => {
+        report(error);
+        shellGone(host, url);
+        if (serial === latest) playWebAudio(serial);
+      },
+    );
+  };
+
+  const playWebAudio = (serial: number) => {
+    try {
+      const context = host.context();
+      if (context.state === 'suspended') context.resume().catch(report);
+      restLater(context);
+      sound ??= decodeOnce(host, url, context);
+      sound
+        .then((buffer) => {
+          // A newer play, or disposal, arrived while the file was loading.
+          if (disposed || serial !== latest) return;
+          stopCurrent();
+          const source = context.createBufferSource();
+          source.buffer = buffer;
+          source.connect(context.destination);
+          source.start();
+          current = source;
+        })
+        .catch(report);
+    } catch (error) {
+      report(error);
+    }
+  };
+
+  const warmWebAudio = () => {
+    sound
+      ?.then(() => {
+        if (disposed || latest !== 0) return; // a real play has done it
+        const context = host.context();
+        if (context.state === 'suspended') context.resume().catch(() => {});
+        restLater(context);
+        // No buffer: the source plays silence and ends at once.
+        const source = context.createBufferSource();
+        source.connect(context.destination);
+        source.start();
+        source.stop();
+        source.disconnect();
+      })
+      .catch(() => {}); // a failed load shows at the first real play
+  };
 
   return {
     play() {
       if (disposed) return;
       const serial = ++latest;
-      try {
-        const context = host.context();
-        if (context.state === 'suspended') context.resume().catch(report);
-        restLater(context);
-        sound ??= decodeOnce(host, url, context);
-        sound
-          .then((buffer) => {
-            // A newer play, or disposal, arrived while the file was loading.
+      if (shell && shellReady) {
+        const known = entry(host, url).shellReady;
+        if (known === true) return playThroughShell(shell, serial);
+        if (known === undefined) {
+          // Still being handed over: the answer decides, for this play too.
+          void shellReady.then((ok) => {
             if (disposed || serial !== latest) return;
-            stopCurrent();
-            const source = context.createBufferSource();
-            source.buffer = buffer;
-            source.connect(context.destination);
-            source.start();
-            current = source;
-          })
-          .catch(report);
-      } catch (error) {
-        report(error);
+            if (ok) playThroughShell(shell, serial);
+            else playWebAudio(serial);
+          });
+          return;
+        }
       }
+      playWebAudio(serial);
     },
     warm() {
-      sound
-        ?.then(() => {
-          if (disposed || latest !== 0) return; // a real play has done it
-          const context = host.context();
-          if (context.state === 'suspended') context.resume().catch(() => {});
-          restLater(context);
-          // No buffer: the source plays silence and ends at once.
-          const source = context.createBufferSource();
-          source.connect(context.destination);
-          source.start();
-          source.stop();
-          source.disconnect();
-        })
-        .catch(() => {}); // a failed load shows at the first real play
+      // The shell's player needs no warming; Web Audio's does, once it is the one that plays.
+      if (!shellReady) return warmWebAudio();
+      void shellReady.then((ok) => {
+        if (!ok) warmWebAudio();
+      });
     },
     dispose() {
       disposed = true;

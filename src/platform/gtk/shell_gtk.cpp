@@ -30,6 +30,7 @@
 #include "core/uri.hpp"
 #include "core/write_probe.hpp"
 #include "platform/gtk/backup_downloads.hpp"
+#include "platform/gtk/sound_server.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/guarded.hpp"
 #include "platform/shell.hpp"
@@ -72,6 +73,7 @@ struct Shell {
     bool software_rendering = false;
     core::CrashRecovery crashes;
     gtk::BackupDownloads backups;
+    gtk::SoundServer sounds;
 
     // The stored progress and what the page is told about it.
     std::string data_folder;
@@ -520,6 +522,7 @@ void create_main_window(Shell& s) {
     s.content = content.get();
     install_start_scripts(s);
     s.backups.attach(s.web_context.get(), content.get());
+    s.sounds.attach(content.get());
 
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", s.web_context.get(), "settings",
                                               settings.get(), "website-policies", policies.get(),
