@@ -12,7 +12,9 @@
 # ROUNDS (0; n > 0 replaces all of the above by n rounds that alternate each effects mode, the
 # engine's floor (see floor_run) and klavaro on the level 40 text at the first rate, for CPU per
 # key with its spread, by process and by thread: on a shared machine one run of either can be
-# 3 ms per key off).
+# 3 ms per key off). SOUND (1 where pulseaudio is installed): a sound server of the bench's own
+# with a null sink, as a desktop has one, so that the key click goes where it would go there; its
+# CPU per key is given beside each run's ("sound server"), counted into "with the server".
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -36,6 +38,12 @@ TIMER=()
 nice -n -10 true 2>/dev/null && TIMER=(nice -n -10)
 source tests/shell/lib.sh
 start_x
+SOUND=${SOUND:-$(command -v pulseaudio >/dev/null && echo 1 || echo 0)}
+SOUND_PID=""
+if [ "$SOUND" = 1 ]; then
+    use_private_home
+    start_sound_server
+fi
 # The pointer rests outside every window, so no hover effect is drawn.
 xdotool mousemove 1919 1079
 
@@ -112,10 +120,13 @@ type_run() {
     shift 3
     local trace=()
     [ -n "$TRACE_DIR" ] && trace=(--trace "$TRACE_DIR/$(echo "$label-$rate" | tr -c 'a-zA-Z0-9-' _).txt")
+    local ticks
+    ticks=$(sound_ticks)
     "${TIMER[@]}" "$KEYLAT" type --window "$WIN" --rate "$rate" --layout "$WORK/layout" --count "$count" \
         --pid "$TESTSHELL_PID" --label "$label" "${trace[@]}" "$@" >"$WORK/keylat.out" 2>"$WORK/keylat.err"
     local status=$?
     grep -v '^predicted-scroll ' "$WORK/keylat.out"
+    sound_line "$ticks" "$(keys_of "$WORK/keylat.out")"
     [ -s "$WORK/keylat.err" ] && sed 's/^/  /' "$WORK/keylat.err"
     [ $status -eq 0 ] || return 1
     local predicted actual
@@ -125,6 +136,17 @@ type_run() {
         echo "  warning: the page ended scrolled to $actual px, keylat expected $predicted px"
     fi
 }
+
+# CPU time of the sound server so far, in clock ticks.
+sound_ticks() { [ -n "$SOUND_PID" ] && awk '{ print $14 + $15 }' /proc/"$SOUND_PID"/stat || echo 0; }
+# Prints the sound server's ms per key since TICKS, for KEYS keys.
+sound_line() {
+    local before=$1 keys=$2
+    [ -n "$SOUND_PID" ] || return 0
+    awk -v a="$before" -v b="$(sound_ticks)" -v hz="$(getconf CLK_TCK)" -v n="$keys" \
+        'BEGIN { printf "  sound server  %.1f ms per key\n", (b - a) * 1000 / hz / n }'
+}
+keys_of() { grep -o '[0-9]* keys at' "$1" | head -n 1 | cut -d' ' -f1; }
 
 idle_cpu() { "$KEYLAT" idle --pid "$1" --seconds "$IDLE_SECONDS"; }
 pss() { "$KEYLAT" pss --pid "$1"; }
@@ -193,9 +215,13 @@ klavaro_run() {
     klavaro_start || return 1
     local trace=()
     [ -n "$TRACE_DIR" ] && trace=(--trace "$TRACE_DIR/klavaro-$rate.txt")
+    local ticks
+    ticks=$(sound_ticks)
     "${TIMER[@]}" "$KEYLAT" type --window "$KWIN" --rate "$rate" --text "$WORK/peer.txt" --count "$COUNT" \
         --pid "$KLAVARO_PID" "${trace[@]}" \
-        --label "klavaro (native GTK, fluidity exercise, same text)" 2>&1 | grep -v '^predicted-scroll '
+        --label "klavaro (native GTK, fluidity exercise, same text)" 2>&1 | grep -v '^predicted-scroll ' >"$WORK/peer.out"
+    cat "$WORK/peer.out"
+    sound_line "$ticks" "$(keys_of "$WORK/peer.out")"
 }
 
 # ---- the engine's floor ------------------------------------------------------------------
@@ -221,9 +247,13 @@ addEventListener("keydown", (e) => { if (e.key.length === 1 && i < s.length) s[i
     IFS= read -r -t 60 line <&"${FLOORVIEW[0]}"
     [ "$line" = ready ] || { echo "  the bare WebKitGTK page did not load"; return 1; }
     fwin=$(focus_window --pid "$FLOOR_PID") || { echo "  no window for the bare page"; return 1; }
+    local ticks
+    ticks=$(sound_ticks)
     "${TIMER[@]}" "$KEYLAT" type --window "$fwin" --rate "$rate" --text "$WORK/peer.txt" --count "$COUNT" \
         --pid "$FLOOR_PID" --label "bare WebKitGTK page, one character recoloured per key, same text" 2>&1 |
-        grep -v '^predicted-scroll '
+        grep -v '^predicted-scroll ' >"$WORK/floor.out"
+    cat "$WORK/floor.out"
+    sound_line "$ticks" "$(keys_of "$WORK/floor.out")"
 }
 
 floor_stop() {
@@ -257,8 +287,9 @@ level40_run() {
     close_screen
 }
 
-# CPU per key (ms) in keylat's output.
+# CPU per key (ms) in keylat's output, and with the sound server's added.
 cpu_of() { awk '$1 == "CPU" { print $2 }' "$1"; }
+cpu_with_server_of() { awk '$1 == "CPU" { c = $2 } $1 == "sound" && $2 == "server" { s = $3 } END { printf "%.1f", c + s }' "$1"; }
 # Keeps a run's threads lines (ms per key by thread, per process) for the round's report.
 threads_of() { sed -n "s/^    threads of /    $1, /p" "$2" >>"$WORK/threads"; }
 
@@ -272,8 +303,9 @@ if [ "$ROUNDS" -gt 0 ]; then
         for effects in $EFFECTS; do
             level40_run "$effects" "$rate" >"$WORK/run.out"
             CPU_RUNS[$effects]+="$(cpu_of "$WORK/run.out") "
+            CPU_RUNS[$effects,server]+="$(cpu_with_server_of "$WORK/run.out") "
             threads_of "clavora $effects" "$WORK/run.out"
-            line+=" clavora $effects $(cpu_of "$WORK/run.out")"
+            line+=" clavora $effects $(cpu_of "$WORK/run.out") (with the server $(cpu_with_server_of "$WORK/run.out"))"
         done
         if [ -x "$BARE" ]; then
             floor_run "$rate" >"$WORK/run.out"
@@ -286,8 +318,9 @@ if [ "$ROUNDS" -gt 0 ]; then
             klavaro_run "$rate" >"$WORK/run.out"
             klavaro_stop
             CPU_RUNS[klavaro]+="$(cpu_of "$WORK/run.out") "
+            CPU_RUNS[klavaro,server]+="$(cpu_with_server_of "$WORK/run.out") "
             threads_of klavaro "$WORK/run.out"
-            line+=", klavaro $(cpu_of "$WORK/run.out")"
+            line+=", klavaro $(cpu_of "$WORK/run.out") (with the server $(cpu_with_server_of "$WORK/run.out"))"
         fi
         echo "  $line ms per key"
         cat "$WORK/threads" 2>/dev/null
@@ -300,6 +333,13 @@ if [ "$ROUNDS" -gt 0 ]; then
         ratio=""
         [ -n "$peer_median" ] && ratio=$(awk -v a="$m" -v b="$peer_median" 'BEGIN { printf ", %.2f x klavaro", a / b }')
         echo "  clavora $effects: median $m ms per key (runs: ${CPU_RUNS[$effects]% })$ratio"
+        if [ -n "$SOUND_PID" ]; then
+            m=$(echo "${CPU_RUNS[$effects,server]}" | median_of)
+            p=$(echo "${CPU_RUNS[klavaro,server]:-}" | median_of)
+            ratio=""
+            [ -n "$p" ] && ratio=$(awk -v a="$m" -v b="$p" 'BEGIN { printf ", %.2f x klavaro with the server", a / b }')
+            echo "    with the sound server: median $m ms per key (runs: ${CPU_RUNS[$effects,server]% })$ratio"
+        fi
     done
     if [ -n "${CPU_RUNS[floor]:-}" ]; then
         m=$(echo "${CPU_RUNS[floor]}" | median_of)
