@@ -80,10 +80,21 @@ std::string server_sample_name(std::string_view name) {
     return out;
 }
 
-SoundVoices::Begun SoundVoices::begin(const std::string& name) {
+std::int64_t sound_length_ms(const SoundLoad& sound) {
+    if (sound.rate == 0) return 0;
+    const auto n = static_cast<std::int64_t>(sound.samples.size());
+    return (n * 1000 + sound.rate - 1) / sound.rate;
+}
+
+void SoundVoices::set_length(const std::string& name, Millis length) { lengths_[name] = length; }
+
+SoundVoices::Begun SoundVoices::begin(const std::string& name, Millis now) {
     Latest& latest = latest_[name];
     Begun begun{++next_, latest.voice};
-    latest = Latest{begun.serial, std::nullopt};
+    const auto length = lengths_.find(name);
+    if (begun.stop && length != lengths_.end() && now - latest.asked >= length->second + kStartSlack)
+        begun.stop.reset();
+    latest = Latest{begun.serial, std::nullopt, now};
     return begun;
 }
 

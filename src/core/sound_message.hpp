@@ -48,16 +48,28 @@ using SoundMessage = std::variant<SoundLoad, SoundPlay, SoundMessageError>;
 // sounds never share one.
 [[nodiscard]] std::string server_sample_name(std::string_view name);
 
+// How long a sound plays, in whole milliseconds rounded up.
+[[nodiscard]] std::int64_t sound_length_ms(const SoundLoad& sound);
+
 // Which of a sound's plays the server should stop. Each play is begun before
 // the server says which voice it got; a voice reported for a play that a newer
-// one has already replaced is stopped as soon as it is known.
+// one has already replaced is stopped as soon as it is known. A voice whose
+// sound has surely ended is left alone: at a typist's pace most clicks have.
 class SoundVoices {
 public:
+    // Time in milliseconds on any steady clock.
+    using Millis = std::int64_t;
+    // How long after its request a play may still be heard: the server starts
+    // it a little later than asked.
+    static constexpr Millis kStartSlack = 100;
+
     struct Begun {
         std::uint64_t serial = 0;
         std::optional<std::uint32_t> stop;  // the voice the previous play got
     };
-    Begun begin(const std::string& name);
+    // The sound's length, from its samples; unknown sounds are stopped always.
+    void set_length(const std::string& name, Millis length);
+    Begun begin(const std::string& name, Millis now);
     // The server's voice for a play; returns it back when that play was
     // already replaced, to be stopped now.
     std::optional<std::uint32_t> started(const std::string& name, std::uint64_t serial, std::uint32_t voice);
@@ -66,8 +78,10 @@ private:
     struct Latest {
         std::uint64_t serial = 0;
         std::optional<std::uint32_t> voice;
+        Millis asked = 0;
     };
     std::map<std::string, Latest> latest_;
+    std::map<std::string, Millis> lengths_;
     std::uint64_t next_ = 0;
 };
 

@@ -78,26 +78,50 @@ TEST(SoundMessage, EachSoundHasItsOwnNameOnTheServerInTheServersCharacters) {
 
 TEST(SoundVoices, EachPlayCutsOffThePreviousPlayOfTheSameSoundOnly) {
     core::SoundVoices voices;
-    const auto a1 = voices.begin("click");
+    const auto a1 = voices.begin("click", 0);
     EXPECT_FALSE(a1.stop);
     EXPECT_FALSE(voices.started("click", a1.serial, 10));
-    const auto b1 = voices.begin("wrong");
+    const auto b1 = voices.begin("wrong", 0);
     EXPECT_FALSE(b1.stop);  // another sound plays on
     EXPECT_FALSE(voices.started("wrong", b1.serial, 11));
-    const auto a2 = voices.begin("click");
+    const auto a2 = voices.begin("click", 0);
     EXPECT_EQ(a2.stop, 10u);
     EXPECT_FALSE(voices.started("click", a2.serial, 12));
-    EXPECT_EQ(voices.begin("click").stop, 12u);
+    EXPECT_EQ(voices.begin("click", 1'000'000).stop, 12u);  // of no known length: always
+}
+
+TEST(SoundVoices, APlayWhoseSoundHasSurelyEndedIsLeftAlone) {
+    core::SoundVoices voices;
+    const core::SoundLoad click{"click", 44100, std::vector<std::int16_t>(3087)};
+    EXPECT_EQ(core::sound_length_ms(click), 70);  // 69.99 ms, rounded up
+    voices.set_length("click", core::sound_length_ms(click));
+    const struct {
+        core::SoundVoices::Millis gap;
+        bool stopped;
+    } cases[] = {{0, true}, {100, true}, {169, true}, {170, false}, {1000, false}};
+    core::SoundVoices::Millis now = 0;
+    std::uint32_t voice = 1;
+    voices.started("click", voices.begin("click", now).serial, voice);
+    for (const auto& c : cases) {
+        now += c.gap;
+        const auto begun = voices.begin("click", now);
+        EXPECT_EQ(begun.stop.has_value(), c.stopped) << "after " << c.gap << " ms";
+        if (begun.stop) {
+            EXPECT_EQ(*begun.stop, voice);
+        }
+        voices.started("click", begun.serial, ++voice);
+    }
 }
 
 TEST(SoundVoices, AVoiceReportedAfterANewerPlayBeganIsStoppedAtOnce) {
     core::SoundVoices voices;
-    const auto first = voices.begin("click");
-    const auto second = voices.begin("click");
+    voices.set_length("click", 70);
+    const auto first = voices.begin("click", 0);
+    const auto second = voices.begin("click", 5);
     EXPECT_FALSE(second.stop);  // the first has no voice yet
     EXPECT_EQ(voices.started("click", first.serial, 20), 20u);
     EXPECT_FALSE(voices.started("click", second.serial, 21));
-    EXPECT_EQ(voices.begin("click").stop, 21u);
+    EXPECT_EQ(voices.begin("click", 10).stop, 21u);
     EXPECT_EQ(voices.started("other", 1, 5), 5u);  // a play never begun
 }
 

@@ -218,7 +218,10 @@ void SoundServer::upload_changed(Upload* upload) {
     if (state != PA_STREAM_TERMINATED && state != PA_STREAM_FAILED && state != PA_STREAM_UNCONNECTED) return;
     // An upload that ends after all its bytes went out is in the cache.
     const bool done = state == PA_STREAM_TERMINATED && upload->written;
-    if (done) loaded_.insert(upload->sound.name);
+    if (done) {
+        loaded_.insert(upload->sound.name);
+        voices_.set_length(upload->sound.name, core::sound_length_ms(upload->sound));
+    }
     upload->answer.send(done);
     pa_stream_set_state_callback(upload->stream, nullptr, nullptr);
     pa_stream_set_write_callback(upload->stream, nullptr, nullptr);
@@ -227,7 +230,7 @@ void SoundServer::upload_changed(Upload* upload) {
 }
 
 void SoundServer::play(const std::string& name) {
-    const auto begun = voices_.begin(name);
+    const auto begun = voices_.begin(name, g_get_monotonic_time() / 1000);
     if (begun.stop) drop(pa_context_kill_sink_input(context_, *begun.stop, nullptr, nullptr));
     auto pending = std::make_unique<PendingPlay>(PendingPlay{this, name, begun.serial});
     const std::string sample = core::server_sample_name(name);
