@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   REST_AFTER_MS,
+  SHELL_ANSWER_MS,
   createSoundPlayer,
   shellLoadMessage,
   type AudioContextLike,
@@ -323,6 +324,20 @@ describe('sound player with the shell', () => {
     await settle();
     expect(posts.filter((m) => m.startsWith('play'))).toEqual([]);
     expect(sources.map((s) => s.started)).toEqual([1, 1]);
+  });
+
+  it('plays through Web Audio when the shell does not answer in time, and leaves no timer behind', async () => {
+    vi.useFakeTimers();
+    const shell = shellHost(() => true);
+    shell.hold(); // never released: a sound server that hangs
+    const player = createSoundPlayer('/click.mp3', 'x', shell.host);
+    player.play();
+    await vi.advanceTimersByTimeAsync(SHELL_ANSWER_MS - 100);
+    expect(shell.sources).toHaveLength(0);
+    await vi.advanceTimersByTimeAsync(200);
+    expect(shell.sources.map((s) => s.started)).toEqual([1]);
+    await vi.advanceTimersByTimeAsync(REST_AFTER_MS);
+    expect(vi.getTimerCount()).toBe(0);
   });
 
   it('goes over to Web Audio for good when the shell can no longer play, losing no key', async () => {

@@ -155,18 +155,27 @@ function decodeOnce(host: AudioHost, url: string, context: AudioContextLike): Pr
   return e.decoded;
 }
 
-// Hands the sound to the shell once per page; any failure on the way leaves it to Web Audio.
+/** How long the shell may take to take a sound before the page plays it itself. */
+export const SHELL_ANSWER_MS = 2000;
+
+// Hands the sound to the shell once per page; any failure on the way, or a shell that does not
+// answer in time (a sound server that hangs), leaves it to Web Audio.
 function shellLoadOnce(host: AudioHost, url: string, shell: ShellSoundChannel): Promise<boolean> {
   const e = entry(host, url);
   if (!e.shell) {
     const decode = host.decodeOffline;
-    e.shell = decode
+    const handed = decode
       ? fetchOnce(host, url)
           .then((bytes) => decode(bytes.slice(0)))
           .then((sound) => shell.post(shellLoadMessage(url, sound)))
           .then((answer) => answer === true)
           .catch(() => false)
       : Promise.resolve(false);
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const late = new Promise<boolean>((resolve) => {
+      timer = setTimeout(() => resolve(false), SHELL_ANSWER_MS);
+    });
+    e.shell = Promise.race([handed, late]).finally(() => clearTimeout(timer));
     void e.shell.then((ok) => {
       if (e.shellReady === undefined) e.shellReady = ok;
     });
