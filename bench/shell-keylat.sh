@@ -9,6 +9,8 @@
 # Environment: BUILD (build folder to measure, default build), EFFECTS ("light full"),
 # RATES ("10 20", keys per second), COUNT (keys typed of the level 40 text, 300),
 # IDLE_SECONDS (10), PEER (1 runs klavaro, 0 skips it), TRACE_DIR (a folder for per-key traces),
+# PAGE_CSS (a style sheet added to each screen before typing, to find what a part of the page costs:
+# e.g. PAGE_CSS='.stars-container { display: none !important }'),
 # ROUNDS (0; n > 0 replaces all of the above by n rounds that alternate each effects mode, the
 # engine's floor (see floor_run) and klavaro on the level 40 text at the first rate, for CPU per
 # key with its spread, by process and by thread: on a shared machine one run of either can be
@@ -74,6 +76,10 @@ open_screen() {
     run_script "localStorage.setItem(\"effects\", \"$effects\"); setTimeout(() => { location.href = \"$route\"; }, 0); return 1" >/dev/null ||
         fail "no answer from the page"
     expect_line "clavora-test-load: " >/dev/null || fail "$route did not load"
+    if [ -n "${PAGE_CSS:-}" ]; then
+        run_script "const s = document.createElement(\"style\"); s.textContent = $(node -e 'process.stdout.write(JSON.stringify(process.argv[1]))' "$PAGE_CSS"); document.head.append(s); return 1" >/dev/null ||
+            fail "could not add PAGE_CSS"
+    fi
     WIN=$(wait_for_windows 1) || fail "no window"
     xdotool windowfocus --sync "$WIN" || fail "could not focus the window"
 }
