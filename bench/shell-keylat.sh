@@ -242,8 +242,9 @@ floor_stop() {
 echo "Key to pixels in the real window: Xvfb 1920x1080, software rendering, $(nproc) cores shared with whatever else"
 echo "runs (load average $(cut -d' ' -f1-3 /proc/loadavg) at the start). Keys by XTest at a fixed rate, open loop."
 echo "Latency: key sent to the first look at the screen that shows it. Backlog: keys still unshown as the next key"
-echo "goes out. \"line 4 on\": keys typed from the text's 4th line (full effects: the page scrolls at each new line; light:"
-echo "the text moves its lines inside its box). Slow keys: over 33 ms, by cause (first key, new line, queued behind a slower key)."
+echo "goes out. \"line 4 on\": keys typed from the text's 4th line (without a GPU, as here, the text moves its lines inside"
+echo "its box in either effects mode; with one, full effects scroll the page). Slow keys: over 33 ms, by cause (first key, new"
+echo "line, queued behind a slower key)."
 echo "cursor: Clavora's typing cursor at its place. pixel change: any change of the typing area after the key, the"
 echo "only detector klavaro gets; on Clavora light it runs beside the cursor detector as a cross-check."
 have_peer=0
