@@ -9,6 +9,8 @@
 # Environment: BUILD (build folder to measure, default build), EFFECTS ("light full"),
 # RATES ("10 20", keys per second), COUNT (keys typed of the level 40 text, 300),
 # IDLE_SECONDS (10), PEER (1 runs klavaro, 0 skips it), TRACE_DIR (a folder for per-key traces),
+# PAGE_CSS (a style sheet added to each screen before typing, to find what a part of the page costs:
+# e.g. PAGE_CSS='.stars-container { display: none !important }'),
 # ROUNDS (0; n > 0 replaces all of the above by n rounds that alternate each effects mode, the
 # engine's floor (see floor_run) and klavaro on the level 40 text at the first rate, for CPU per
 # key with its spread, by process and by thread: on a shared machine one run of either can be
@@ -84,6 +86,10 @@ open_screen() {
     run_script "localStorage.setItem(\"effects\", \"$effects\"); setTimeout(() => { location.href = \"$route\"; }, 0); return 1" >/dev/null ||
         fail "no answer from the page"
     expect_line "clavora-test-load: " >/dev/null || fail "$route did not load"
+    if [ -n "${PAGE_CSS:-}" ]; then
+        run_script "const s = document.createElement(\"style\"); s.textContent = $(node -e 'process.stdout.write(JSON.stringify(process.argv[1]))' "$PAGE_CSS"); document.head.append(s); return 1" >/dev/null ||
+            fail "could not add PAGE_CSS"
+    fi
     WIN=$(wait_for_windows 1) || fail "no window"
     xdotool windowfocus --sync "$WIN" || fail "could not focus the window"
 }
@@ -269,8 +275,9 @@ floor_stop() {
 echo "Key to pixels in the real window: Xvfb 1920x1080, software rendering, $(nproc) cores shared with whatever else"
 echo "runs (load average $(cut -d' ' -f1-3 /proc/loadavg) at the start). Keys by XTest at a fixed rate, open loop."
 echo "Latency: key sent to the first look at the screen that shows it. Backlog: keys still unshown as the next key"
-echo "goes out. \"line 4 on\": keys typed from the text's 4th line (full effects: the page scrolls at each new line; light:"
-echo "the text moves its lines inside its box). Slow keys: over 33 ms, by cause (first key, new line, queued behind a slower key)."
+echo "goes out. \"line 4 on\": keys typed from the text's 4th line (without a GPU, as here, the text moves its lines inside"
+echo "its box in either effects mode; with one, full effects scroll the page). Slow keys: over 33 ms, by cause (first key, new"
+echo "line, queued behind a slower key)."
 echo "cursor: Clavora's typing cursor at its place. pixel change: any change of the typing area after the key, the"
 echo "only detector klavaro gets; on Clavora light it runs beside the cursor detector as a cross-check."
 have_peer=0

@@ -111,8 +111,12 @@ describe('light effects', () => {
     await context.close();
   });
 
-  it('shows each key: the cursor on the next character at once, the lit key a frame later, the red flash', async () => {
-    const { page, context } = await openWith('/level/1', 'software rendering');
+  // Both effects without a GPU; light effects show the flash as a steady red, full effects animate it.
+  it.each<[string, Record<string, string> | undefined, string | null]>([
+    ['light effects', undefined, 'rgb(239, 68, 68)'],
+    ['full effects', { effects: 'full' }, null],
+  ])('%s without a GPU show each key: the cursor on the next character at once, the lit key a frame later, the flash', async (_name, storage, red) => {
+    const { page, context } = await openWith('/level/1', 'software rendering', storage);
     await page.locator('[data-typing-text]').waitFor();
     const text = levelByParam('1').sublevels[0]!.text;
     await page.keyboard.type(text.slice(0, 3));
@@ -126,6 +130,7 @@ describe('light effects', () => {
           current,
           cursorOnIt: Math.round(bar.left - box.left) === -1 && Math.round(bar.top - box.top) === 4,
           cursorColour: getComputedStyle(document.querySelector('[data-cursor]')!).backgroundColor,
+          wrong: document.querySelector('[data-cursor-box]')!.hasAttribute('data-wrong'),
           lit: [...document.querySelectorAll('[data-lit]')].map((k) => (k as HTMLElement).dataset.key),
         };
       });
@@ -154,9 +159,10 @@ describe('light effects', () => {
     await expect.poll(async () => (await state()).lit).toEqual([text[3]]);
 
     await page.keyboard.press('q'); // no drill of level 1 has a q
-    expect((await state()).cursorColour).toBe('rgb(239, 68, 68)');
+    expect((await state()).wrong).toBe(true);
+    if (red) expect((await state()).cursorColour).toBe(red);
     // The flash ends by its own timer: waited for, as a busy machine may run it late.
-    await expect.poll(async () => (await state()).cursorColour, { timeout: 10_000 }).toBe('rgb(99, 102, 241)');
+    await expect.poll(async () => await state(), { timeout: 10_000 }).toMatchObject({ wrong: false, cursorColour: 'rgb(99, 102, 241)' });
     await context.close();
   });
 
@@ -333,9 +339,17 @@ describe('light effects', () => {
     await context.close();
   });
 
-  it('a new line moves the lines inside the typing box, not the page', async () => {
-    const { page, context } = await openWith('/level/40', 'software rendering');
+  // Without a GPU a scroll of the page redraws the whole window: full effects move the lines in
+  // the box too, and keep their own look (the cursor blinks).
+  it.each<[string, Record<string, string> | undefined, string, string]>([
+    ['light effects', undefined, 'light', 'none'],
+    ['full effects without a GPU', { effects: 'full' }, 'full', 'blink'],
+  ])('%s: a new line moves the lines inside the typing box, not the page', async (_name, storage, effects, blink) => {
+    const { page, context } = await openWith('/level/40', 'software rendering', storage);
     await page.locator('[data-typing-text]').waitFor();
+    expect(
+      await page.evaluate(() => [document.documentElement.dataset.effects, getComputedStyle(document.querySelector('[data-cursor]')!).animationName]),
+    ).toEqual([effects, blink]);
     const text = levelByParam('40').sublevels[0]!.text;
     const where = () =>
       page.evaluate(() => {

@@ -68,9 +68,9 @@ function needsScroll(el: HTMLElement): boolean {
 }
 
 interface Parts {
-  /** The clipped box the lines move in (light effects); the page stays where it is. */
+  /** The clipped box the lines move in (see `clipsLines`); the page stays where it is. */
   clip: HTMLElement;
-  /** The lines with the cursor overlay: what moves at a new line in light effects. */
+  /** The lines with the cursor overlay: what moves at a new line in a clipped box. */
   lines: HTMLElement;
   /** The words, each holding its characters' boxes. */
   text: HTMLElement;
@@ -97,10 +97,21 @@ interface Measured {
 }
 
 /**
- * In light effects the current line stays on this row of the clipped box (from 0) once the text is
- * past it: the line before it stays readable above, the lines after it below.
+ * In a clipped box the current line stays on this row (from 0) once the text is past it: the line
+ * before it stays readable above, the lines after it below.
  */
 export const CURRENT_ROW = 1;
+
+/**
+ * Whether the text shows a few lines in a clipped box and moves them there at a new line, rather
+ * than standing whole on the page and scrolling the page. Light effects do; so do full effects
+ * without a GPU, where a scroll of the page redraws the whole window in software (some 50 ms at
+ * 1200x800, whatever the page shows) and the keys typed meanwhile wait behind it; moving the lines
+ * redraws only the box.
+ */
+export function clipsLines(light: boolean, software: boolean): boolean {
+  return light || software;
+}
 
 // While any typing text is on screen the root carries `data-run-open`: without a GPU the endless
 // decorations rest then (see motions.css), so that the first keys do not wait behind frames that
@@ -128,6 +139,7 @@ class Painter {
   private position = -1;
   private flash = false;
   private light = false;
+  private clipped = false;
   private measured: Measured | null = null;
   private lastY = Number.NaN;
   private scrollFrame = 0;
@@ -138,12 +150,13 @@ class Painter {
 
   constructor(private readonly parts: Parts) {}
 
-  setLight(light: boolean) {
+  setEffects(light: boolean, clipped: boolean) {
     this.light = light;
+    this.clipped = clipped;
     this.blink = null;
     this.drawFlashState();
     this.lastY = Number.NaN;
-    if (!light) this.setShift(0);
+    if (!clipped) this.setShift(0);
     if (this.position >= 0) this.placeOverlay();
   }
 
@@ -261,7 +274,7 @@ class Painter {
     if (!this.light) for (const a of this.blinkAnimations(cursor)) a.currentTime = 0;
     if (box.y !== this.lastY) {
       this.lastY = box.y;
-      if (this.light) {
+      if (this.clipped) {
         // The lines move inside their clipped box; the page and everything else on it stay put.
         const line = m!.lineOf[this.position]!;
         const tops = m!.lineTops;
@@ -289,21 +302,19 @@ class Painter {
 
   // Keep the character to type next in view: centred vertically, the least move sideways. Only a
   // new line can need it. Done in the next frame, when layout is due anyway; keys faster than
-  // frames only scroll for the last of them. Light effects only bring the clipped box back into
-  // view when it has been scrolled out of it, and jump there at once.
+  // frames only scroll for the last of them. A clipped box is only brought back into view when it
+  // has been scrolled out of it, at once.
   private scrollToCurrent() {
     cancelAnimationFrame(this.scrollFrame);
     this.scrollFrame = requestAnimationFrame(() => {
-      if (this.light) {
+      if (this.clipped) {
         this.parts.clip.scrollIntoView({ behavior: 'instant', block: 'nearest', inline: 'nearest' });
         return;
       }
       const el = this.chars[this.position];
       if (!el || !needsScroll(el)) return;
       try {
-        // Without a GPU a smooth scroll redraws the whole window for each of its frames, and the
-        // keys typed meanwhile wait behind them: the new line comes in one step.
-        el.scrollIntoView({ behavior: this.light || softwareRendering() ? 'instant' : 'smooth', block: 'center', inline: 'nearest' });
+        el.scrollIntoView({ behavior: 'smooth', block: 'center', inline: 'nearest' });
       } catch {
         el.scrollIntoView();
       }
@@ -342,6 +353,7 @@ class Painter {
 /** The run's text with each character coloured by its state, the cursor and the progress line. */
 export const TypingText = memo(function TypingText({ text, currentPosition, typedChars, wrongKeyPress, feed }: TypingTextProps) {
   const light = useEffectsMode() === 'light';
+  const clipped = clipsLines(light, softwareRendering());
   const clip = useRef<HTMLDivElement>(null);
   const lines = useRef<HTMLDivElement>(null);
   const textBox = useRef<HTMLDivElement>(null);
@@ -401,7 +413,7 @@ export const TypingText = memo(function TypingText({ text, currentPosition, type
     };
   }, []);
 
-  useLayoutEffect(() => painter.current?.setLight(light), [light]);
+  useLayoutEffect(() => painter.current?.setEffects(light, clipped), [light, clipped]);
   useLayoutEffect(markRunOpen, []);
 
   // What the screen hands over is drawn whole; the feed then adds each key press.
@@ -432,9 +444,9 @@ export const TypingText = memo(function TypingText({ text, currentPosition, type
     <div className="glass relative mb-8 overflow-hidden rounded-lg p-6 shadow-lg">
       {/* Readers get the text whole; the boxes of single characters would be read one by one. */}
       <p className="sr-only">{text}</p>
-      {/* Light effects clip this box to a few lines (see theme.css); its side margins leave room
+      {/* A clipped text shows a few lines of this box (see theme.css); its side margins leave room
           for the cursor bar, which stands a pixel left of the first column. */}
-      <div ref={clip} aria-hidden data-typing-clip="" data-current-row={light ? CURRENT_ROW : undefined} className="-mx-1 px-1 font-source-code-pro text-4xl leading-relaxed">
+      <div ref={clip} aria-hidden data-typing-clip="" data-current-row={clipped ? CURRENT_ROW : undefined} className="-mx-1 px-1 font-source-code-pro text-4xl leading-relaxed">
         <div ref={lines} className="relative">
           <div ref={textBox} data-typing-text="">
             {words}

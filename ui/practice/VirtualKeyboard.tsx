@@ -275,8 +275,9 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
   const effects = useEffectsMode();
   const light = effects === 'light';
   const software = softwareRendering();
-  // Light effects light the keys without React (see the press painter below).
-  const painted = light && feed !== undefined && map === undefined;
+  // Light effects and drawing without a GPU light the keys without React (see the press painter
+  // below), each in a frame of its own.
+  const painted = (light || software) && feed !== undefined && map === undefined;
   const fed = usePresses(painted ? undefined : feed);
   const [theme, setTheme] = useState<ThemeName>('default');
   // Fitted to the window at once, so a narrow window never shows the full layout first.
@@ -328,7 +329,7 @@ export function VirtualKeyboard({ pressedKey: givenKey = '', feed, map, marked }
     };
   }, [silent]);
 
-  // The press painter (light effects): a press moves `data-lit` from the caps it left to the caps
+  // The press painter (light effects, or no GPU): a press moves `data-lit` from the caps it left to the caps
   // it lights and clicks, and nothing re-renders. In software rendering a render of the keyboard
   // cost as much as drawing the key. Every press clicks and joins the list at once; the light
   // follows in the frame after the typing text shows the press, for the newest press of that
