@@ -7,7 +7,13 @@
 # executable, so its whole-page figure runs a few MB from the application's own.
 # Figures only.
 #
-# Environment: BUILD (build folder, default build), REPS (3), REST_SECONDS (6).
+# PSS shares a file's pages among every process that maps them, so another WebKit program
+# running on the machine lowers the figures by several tens of MB; the "alone" figure does not
+# move with the rest of the machine: each process's private (anonymous) memory, and the pages of
+# each file counted once, as many as the process of the tree holding most of it has resident.
+#
+# Environment: BUILD (build folder, default build), REPS (3), REST_SECONDS (6), DIST (the built
+# interface to weigh, default ui/dist).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -15,7 +21,7 @@ REPS=${REPS:-3}
 REST_SECONDS=${REST_SECONDS:-6}
 BARE=$BUILD/tools/clavora-bench-webview
 KEYLAT=$BUILD/tools/clavora-keylat
-DIST=ui/dist
+DIST=${DIST:-ui/dist}
 for need in "$BARE" "$KEYLAT"; do
     [ -x "$need" ] || { echo "skipped: $need is not built"; exit 0; }
 done
@@ -82,9 +88,48 @@ weigh() {
     STARTED_PIDS+=("$pid")
     IFS= read -r -t 60 line <&"${VIEW[0]}" && [ "$line" = ready ] || fail "$url did not load"
     sleep "$REST_SECONDS"
-    WEIGHT="$("$KEYLAT" pss --pid "$pid") $("$KEYLAT" memory --pid "$pid" | awk '/WebKitWebProces/ { print $3 }')"
+    WEIGHT="$("$KEYLAT" pss --pid "$pid") $("$KEYLAT" memory --pid "$pid" | awk '/WebKitWebProces/ { print $3 }') $(alone_mb "$pid")"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+}
+
+# MB of the tree under `pid` as if it ran alone (see the header).
+alone_mb() {
+    python3 - "$1" <<'EOF'
+import collections, os, re, sys
+def children(pid):
+    found = []
+    for entry in os.listdir('/proc'):
+        if entry.isdigit():
+            try:
+                if int(open(f'/proc/{entry}/stat').read().rsplit(')', 1)[1].split()[1]) == pid:
+                    found.append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
+    return found
+tree = [int(sys.argv[1])]
+for pid in tree:
+    tree += children(pid)
+anonymous, files = 0, collections.defaultdict(int)
+for pid in tree:
+    resident, in_file, name = collections.Counter(), False, ''
+    try:
+        lines = open(f'/proc/{pid}/smaps').read().splitlines()
+    except OSError:
+        continue
+    for line in lines:
+        head = re.match(r'^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ (\d+)\s*(.*)$', line)
+        if head:
+            inode, name = head.groups()
+            in_file = inode != '0' and name.startswith('/') and not name.startswith('/memfd')
+        elif in_file and line.startswith('Rss:'):
+            resident[name] += int(line.split()[1])
+        elif not in_file and line.startswith('Pss:'):
+            anonymous += int(line.split()[1])
+    for name, kb in resident.items():
+        files[name] = max(files[name], kb)
+print(round((anonymous + sum(files.values())) / 1024))
+EOF
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -105,12 +150,14 @@ row() {
         runs+=("$WEIGHT")
     done
     for var in "$@"; do unset "${var%%=*}"; done
-    local total web
+    local total web alone
     total=$(printf '%s\n' "${runs[@]}" | awk '{ print $1 }' | median)
     web=$(printf '%s\n' "${runs[@]}" | awk '{ print $2 }' | median)
-    [ -z "$BASE_PSS" ] && BASE_PSS=$total
-    printf '  %-58s PSS %4s MB  %5s x bare  (web process %s MB)\n' "$label" "$total" \
-        "$(awk -v a="$total" -v b="$BASE_PSS" 'BEGIN { printf "%.2f", a / b }')" "$web"
+    alone=$(printf '%s\n' "${runs[@]}" | awk '{ print $3 }' | median)
+    [ -z "$BASE_PSS" ] && BASE_PSS=$total BASE_ALONE=$alone
+    printf '  %-58s PSS %4s MB  %5s x bare  (web process %s MB)  alone %4s MB  %5s x bare\n' "$label" "$total" \
+        "$(awk -v a="$total" -v b="$BASE_PSS" 'BEGIN { printf "%.2f", a / b }')" "$web" "$alone" \
+        "$(awk -v a="$alone" -v b="$BASE_ALONE" 'BEGIN { printf "%.2f", a / b }')"
 }
 
 page script ''

@@ -58,4 +58,7 @@ for _ in range(260):
 open(sys.argv[1], "w").write("\n".join(out) + "\n")
 PY
 $IM -size 900x900 xc:none -draw "$(cat "$tmp/stars.mvg")" -strip -depth 8 -define png:color-type=6 ui/public/star.png
-echo "make-icons: icons/logo512.png icons/favicon.ico ui/public/{logo512.png,favicon.ico,star.png}"
+# The same tile at the opacity light effects give the one still layer (1 - 0.9^3, see
+# ui/frame/motions.css), so that the layer itself is drawn opaque.
+$IM ui/public/star.png -channel A -evaluate multiply 0.271 +channel -strip -depth 8 -define png:color-type=6 ui/public/star-light.png
+echo "make-icons: icons/logo512.png icons/favicon.ico ui/public/{logo512.png,favicon.ico,star.png,star-light.png}"

@@ -281,9 +281,23 @@ describe('light effects', () => {
     const layers = () =>
       page.evaluate(() => ['stars', 'stars2', 'stars3'].map((c) => getComputedStyle(document.querySelector(`.${c}`)!).display));
     expect(await layers()).toEqual(['block', 'none', 'none']);
+    // Each look has a tile of its own: both in the page's memory before either is drawn.
+    await page.evaluate(() =>
+      Promise.all(
+        ['/star-light.png', '/star.png'].map((src) => {
+          const img = new Image();
+          img.src = src;
+          return img.decode();
+        }),
+      ),
+    );
     const one = await page.screenshot({ type: 'png' });
+    // Opaque itself: the opacity lies in its tile.
+    expect(await page.evaluate(() => getComputedStyle(document.querySelector('.stars')!).opacity)).toBe('1');
     // The three layers as full effects draw them, held still.
-    await page.addStyleTag({ content: '.stars, .stars2, .stars3 { display: block !important; opacity: 0.1 !important; }' });
+    await page.addStyleTag({
+      content: `.stars, .stars2, .stars3 { display: block !important; opacity: 0.1 !important; background-image: url('/star.png') !important; }`,
+    });
     expect(await layers()).toEqual(['block', 'block', 'block']);
     const three = await page.screenshot({ type: 'png' });
     // Decoded by the browser itself: the largest difference of any channel of any pixel, and how
@@ -310,8 +324,9 @@ describe('light effects', () => {
       return { max, lit };
     }, [one.toString('base64'), three.toString('base64')]);
     expect(diff.lit).toBeGreaterThan(100);
-    // Three blends round three times, one blend once: a few levels apart at the stars' edges.
-    expect(diff.max).toBeLessThanOrEqual(4);
+    // Three blends round three times, one blend once, and the light tile's alpha once more: a few
+    // levels apart at the stars' edges.
+    expect(diff.max).toBeLessThanOrEqual(5);
     await context.close();
   });
 
