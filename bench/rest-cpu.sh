@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # CPU of the real window at rest, by screen, under Xvfb (software rendering, as on a machine
-# without a GPU): the home screen and level 1's completion panel, with full effects (or EFFECTS).
+# without a GPU): the home screen, level 1 before its first key and its completion panel, with full
+# effects (or EFFECTS).
 # CPU at rest is a share of a core consumed over a fixed interval, so unlike latency it can be
 # compared on a loaded machine when the runs it is compared with alternate with it.
 #
 # Environment: BUILD (default build), EFFECTS ("full"), IDLE_SECONDS (10), ROUNDS (1),
-# SCREENS ("home panel"), TRY (a page script run before measuring, to try a change of the
+# SCREENS ("home panel"; also "level"), TRY (a page script run before measuring, to try a change of the
 # decorations without rebuilding: each round then measures without it and with it).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -49,6 +50,12 @@ screen_run() {
         open_screen /
         # After the home screen's loader and the script's compiling.
         sleep 6
+        ;;
+    level)
+        # A level with its text, before the first key: after the page load's work and the
+        # sound's first rest.
+        open_screen /level/1
+        run_script 'for (let i = 0; i < 300 && !document.querySelector("[data-typing-text]"); i++) await new Promise(r => setTimeout(r, 100)); await new Promise(r => setTimeout(r, 5000)); return 1' >/dev/null
         ;;
     panel)
         open_screen /level/1
