@@ -17,8 +17,6 @@
 # 3 ms per key off). SOUND (1 where pulseaudio is installed): a sound server of the bench's own
 # with a null sink, as a desktop has one, so that the key click goes where it would go there; its
 # CPU per key is given beside each run's ("sound server"), counted into "with the server".
-# TRY: a page script run on each Clavora screen once it has opened, before its layout is read (to
-# see what a part of the page costs, e.g. hiding it, without rebuilding).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -108,7 +106,6 @@ page_effects() {
 # Reads the layout; sets AREA and writes $WORK/layout.
 read_layout() {
     local r
-    [ -n "${TRY:-}" ] && { run_script "${TRY//$'\n'/ }; return 1" >/dev/null || fail "TRY failed"; }
     r=$(run_script "$LAYOUT_JS") || fail "no layout from the page"
     r=${r//\"/}
     [ "$r" != none ] || fail "no typing text on the screen"
